@@ -1,0 +1,35 @@
+// The layer's drawing primitives on a cairo context, text through pango.
+// Shared by the hosts that draw with cairo.
+#pragma once
+
+#include <cairo.h>
+
+#include "host/Painter.h"
+
+namespace zhost {
+
+class CairoPainter : public Painter {
+ public:
+  explicit CairoPainter(cairo_t* cr) : m_cr(cr) {}
+
+  void PushClip(const RECT& rc) override;
+  void PopClip() override;
+  void FillRect(const RECT& rc, COLORREF color) override;
+  void FillPattern(const RECT& rc, const Dib& tile, POINT origin) override;
+  void StretchDib(const RECT& dst, const Dib& src, const RECT& srcRect) override;
+  void DrawText(const std::u16string& text, const RECT& rc, const FontSpec& font, COLORREF color,
+                unsigned format) override;
+
+  // Metrics of a font as the layer's dialog units and text layout need them.
+  static FontMetrics Measure(const FontSpec& font);
+  // The installed face that stands in for the program's face names.
+  static const char* FaceFor(const std::u16string& face);
+
+ private:
+  cairo_t* m_cr;
+};
+
+// Wraps a picture as a cairo surface without copying (the Dib must outlive it).
+cairo_surface_t* SurfaceOf(const Dib& dib);
+
+}  // namespace zhost

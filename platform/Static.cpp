@@ -1,0 +1,5 @@
+#include "Static.h"
+
+BOOL CStatic::Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(u"Static", lpszText, dwStyle, rect, pParentWnd, nID);
+}

@@ -1,0 +1,9 @@
+// Static text controls.
+#pragma once
+
+#include "Wnd.h"
+
+class CStatic : public CWnd {
+ public:
+  BOOL Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
+};
