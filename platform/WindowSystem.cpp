@@ -44,10 +44,11 @@ void WindowSystem::Reset() {
   for (auto& [key, rec] : m_windows)
     if (rec->parent == nullptr) tops.push_back(rec->hwnd);
   for (HWND top : tops) Destroy(top);
+  m_current.clear();
+  FlushDeletes();
   m_windows.clear();
   m_queue.clear();
   m_timers.clear();
-  m_current.clear();
   m_paintStack.clear();
   m_focus = m_capture = m_hoverTop = nullptr;
 }
@@ -75,6 +76,7 @@ HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, c
   rec->wnd = wnd;
   wnd->m_hWnd = hwnd;
   m_windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(rec));
+  wnd->PreSubclassWindow();
   if (parent != nullptr) {
     Find(parent)->children.push_back(hwnd);  // new children go to the bottom of the z-order
   } else {
@@ -95,6 +97,7 @@ bool WindowSystem::Destroy(HWND hwnd) {
   if (IsVisible(hwnd) && rec->parent != nullptr) Invalidate(rec->parent, &rec->rc);
   // WM_DESTROY goes to the parent before its children.
   DestroyTree(hwnd);
+  FlushDeletes();
   return true;
 }
 
@@ -126,9 +129,20 @@ void WindowSystem::DestroyTree(HWND hwnd) {
   if (rec->wnd != nullptr && rec->wnd->m_hWnd == hwnd) {
     CWnd* wnd = rec->wnd;
     wnd->m_hWnd = nullptr;
-    if (wnd != rec->ownedWnd.get()) wnd->PostNcDestroy();
+    if (wnd != rec->ownedWnd.get()) {
+      wnd->PostNcDestroy();
+      if (wnd->m_bDeleteWhenDestroyed) m_deleteLater.push_back(wnd);
+    }
   }
   m_windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+}
+
+void WindowSystem::FlushDeletes() {
+  // Only between messages: a handler may still be running on a destroyed window's object.
+  if (!m_current.empty()) return;
+  std::vector<CWnd*> doomed;
+  doomed.swap(m_deleteLater);
+  for (CWnd* wnd : doomed) delete wnd;
 }
 
 HWND WindowSystem::TopLevelOf(HWND hwnd) {
@@ -412,6 +426,7 @@ bool WindowSystem::PumpPending() {
       any = true;
       if (msg.hwnd != nullptr && Find(msg.hwnd) == nullptr) continue;
       if (!PreTranslate(msg)) Dispatch(msg);
+      FlushDeletes();
       continue;
     }
     // Timer messages come when nothing else is queued, one per due timer.

@@ -129,6 +129,7 @@ class WindowSystem : public zhost::HostSink {
 
  private:
   void DestroyTree(HWND hwnd);
+  void FlushDeletes();
   void PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& clip);
   void PlaceWebViews(HWND hwnd);
   bool PreTranslate(MSG& msg);
@@ -142,6 +143,7 @@ class WindowSystem : public zhost::HostSink {
   HWND m_capture = nullptr;
   HWND m_hoverTop = nullptr;
   std::vector<PaintTarget> m_paintStack;
+  std::vector<CWnd*> m_deleteLater;
 };
 
 inline bool IsBrowserClass(const std::u16string& cls) { return cls == u"WebBrowser"; }

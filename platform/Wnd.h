@@ -21,6 +21,9 @@ class CWnd : public CCmdTarget {
   CWnd& operator=(const CWnd&) = delete;
 
   HWND m_hWnd = nullptr;
+  // Set on a heap object nobody keeps: the layer deletes it once its window
+  // is gone and no message of it is being handled any more.
+  bool m_bDeleteWhenDestroyed = false;
 
   // The object bound to a window, or null for a stale or foreign handle.
   static CWnd* FromHandle(HWND hWnd);

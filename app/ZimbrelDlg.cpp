@@ -1,0 +1,139 @@
+#include "ZimbrelDlg.h"
+
+#include "../controls/StaticEx.h"
+#include "PortalConfig.h"
+#include "../tabs/TabManager.h"
+
+BEGIN_MESSAGE_MAP(CZimbrelDlg, CDialogEx)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_CONTROL_RANGE(BN_CLICKED, TAB_ID_FIRST, TAB_ID_FIRST + TAB_ID_COUNT, OnBnClickedTab)
+  ON_WM_CTLCOLOR()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} {
+  for (NavLabel& slot : m_navLabels) slot = NavLabel{nullptr, RECT{0, 0, 0, 0}};
+  m_rcClearCache = RECT{0, 0, 0, 0};
+  m_hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME));
+  m_bInitialized = false;
+  m_pTabManager = nullptr;
+  m_pClearCacheLabel = nullptr;
+  m_bMaximized = false;
+}
+
+CZimbrelDlg::~CZimbrelDlg() {
+  if (m_pTabManager != nullptr) {
+    delete m_pTabManager;
+    m_pTabManager = nullptr;
+  }
+  if (m_pClearCacheLabel != nullptr) {
+    m_pClearCacheLabel->DestroyWindow();
+    delete m_pClearCacheLabel;
+    m_pClearCacheLabel = nullptr;
+  }
+}
+
+void CZimbrelDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_MIN, m_btnMin);
+  DDX_Control(pDX, IDC_MAX, m_btnMax);
+  DDX_Control(pDX, IDC_CLOSE, m_btnClose);
+  DDX_Control(pDX, IDC_LINE1, m_btnLine1);
+  DDX_Control(pDX, IDC_LINE2, m_btnLine2);
+  DDX_Control(pDX, IDC_GRIP, m_btnGrip);
+}
+
+BOOL CZimbrelDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  SetWindowText(u"Tolvo星澜");
+
+  CBitmap tile;
+  tile.LoadBitmap(IDB_BACKGROUND);
+  m_brBackground.Attach(CreatePatternBrush(tile));
+  tile.DeleteObject();
+
+  m_btnMin.LoadBitmaps(IDB_MIN_NORMAL, IDB_MIN_PRESSED, IDB_MIN_FOCUS);
+  m_btnMin.SizeToContent();
+  m_btnMax.LoadBitmaps(IDB_MAX_NORMAL, IDB_MAX_PRESSED, IDB_MAX_FOCUS);
+  m_btnMax.SizeToContent();
+  m_btnClose.LoadBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_PRESSED, IDB_CLOSE_FOCUS);
+  m_btnClose.SizeToContent();
+  m_btnLine1.LoadBitmaps(IDB_LINE, IDB_LINE, IDB_LINE);
+  m_btnLine1.SizeToContent();
+  m_btnLine2.LoadBitmaps(IDB_LINE, IDB_LINE, IDB_LINE);
+  m_btnLine2.SizeToContent();
+
+  m_pTabManager = new CTabManager;
+  m_pTabManager->m_pDlg = this;
+
+  auto* pLogo = new CBitmapButton;
+  pLogo->m_bDeleteWhenDestroyed = true;  // nobody keeps it; it goes with its window
+  pLogo->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(15, 5, 79, 69), this, 0);
+  pLogo->LoadBitmaps(IDB_LOGO, IDB_LOGO, IDB_LOGO);
+
+  m_btnGrip.LoadBitmaps(IDB_GRIP, IDB_GRIP, IDB_GRIP);
+  m_btnGrip.SizeToContent();
+
+  OpenLink(u"游戏中心", m_pTabManager, OPEN_IN_TAB, ZIMBREL_PORTAL_BASE u"/zimbrel_game.php");
+
+  m_bInitialized = true;
+  return TRUE;
+}
+
+void CZimbrelDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == 0x10) return;  // ids 16 to 31 do nothing
+  CDialogEx::OnSysCommand(nID, lParam);
+}
+
+void CZimbrelDlg::OnPaint() {
+  if (IsIconic()) {
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    int cxIcon = GetSystemMetrics(SM_CXICON);
+    int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    int x = (rect.Width() - cxIcon + 1) / 2;
+    int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+    return;
+  }
+  CPaintDC dc(this);
+  CRect rect;
+  GetClientRect(&rect);
+  CDC memDC;
+  memDC.CreateCompatibleDC(&dc);
+  CBitmap background;
+  background.LoadBitmap(IDB_BACKGROUND);
+  BITMAP bm{};
+  background.GetObject(sizeof bm, &bm);
+  CBitmap* pOld = memDC.SelectObject(&background);
+  dc.StretchBlt(0, 0, rect.Width(), rect.Height(), &memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  if (pOld != nullptr) memDC.SelectObject(pOld);
+  background.DeleteObject();
+  memDC.DeleteDC();
+}
+
+HCURSOR CZimbrelDlg::OnQueryDragIcon() { return m_hIcon; }
+
+HBRUSH CZimbrelDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  HBRUSH hbr = CDialogEx::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (pWnd == this) return m_brBackground;
+  if (pWnd != nullptr && (pWnd->GetDlgCtrlID() == IDC_VERSION || pWnd->GetDlgCtrlID() == IDC_BOSSKEY)) {
+    pDC->SetTextColor(TEXT_COLOR);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  }
+  return hbr;
+}
+
+void CZimbrelDlg::OnDestroy() { CDialogEx::OnDestroy(); }
+
+void CZimbrelDlg::OnBnClickedTab(UINT nID) {
+  if (m_pTabManager != nullptr) m_pTabManager->ActivateTab(static_cast<int>(nID));
+}

@@ -1,0 +1,59 @@
+// The main dialog: the program's one window, the hub every feature reaches
+// through its members, and the automation object pages call.
+#pragma once
+
+#include "Afx.h"
+#include "../portal/NavLinks.h"
+#include "../res/resource.h"
+
+class CTabManager;
+class CStaticEx;
+
+// Text colour of the navigation and clear-cache links and the two static texts.
+constexpr COLORREF TEXT_COLOR = RGB(167, 237, 247);
+
+class CZimbrelDlg : public CDialogEx, public IDispatch {
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  explicit CZimbrelDlg(CWnd* pParent = nullptr);
+  ~CZimbrelDlg() override;
+  enum { IDD = IDD_MAIN };
+
+  HICON m_hIcon;
+  CBrush m_brBackground;
+  CBitmapButton m_btnMin;
+  CBitmapButton m_btnMax;
+  CBitmapButton m_btnClose;
+  bool m_bInitialized;
+  CBitmapButton m_btnLine1;
+  CBitmapButton m_btnLine2;
+  CBitmapButton m_btnGrip;
+  NOTIFYICONDATAW m_nid;
+  CTabManager* m_pTabManager;
+  NavLabel m_navLabels[NAV_LINK_COUNT];
+  RECT m_rcClearCache;
+  CStaticEx* m_pClearCacheLabel;
+  bool m_bMaximized;
+
+  // IDispatch: the automation object handed to pages.
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  void OnDestroy();
+  void OnBnClickedTab(UINT nID);
+};

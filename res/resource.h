@@ -1,0 +1,41 @@
+// Resource and control ids of the program.
+#pragma once
+
+#define IDD_MAIN 102
+#define IDR_MAINFRAME 128
+
+// Bitmaps 130 to 151.
+#define IDB_CLOSE_FOCUS 130
+#define IDB_CLOSE_NORMAL 131
+#define IDB_CLOSE_PRESSED 132
+#define IDB_BACKGROUND 133
+#define IDB_LINE 134
+#define IDB_MAX_FOCUS 135
+#define IDB_MAX_NORMAL 136
+#define IDB_MAX_PRESSED 137
+#define IDB_MIN_FOCUS 138
+#define IDB_MIN_NORMAL 139
+#define IDB_MIN_PRESSED 140
+#define IDB_TAB_INACTIVE 141
+#define IDB_TAB_ACTIVE 142
+#define IDB_TABCLOSE_INACTIVE_FOCUS 143
+#define IDB_TABCLOSE_INACTIVE 144
+#define IDB_TABCLOSE_ACTIVE_FOCUS 145
+#define IDB_TABCLOSE_ACTIVE 146
+#define IDB_LOGO 147
+#define IDB_RESTORE_FOCUS 148
+#define IDB_RESTORE_NORMAL 149
+#define IDB_RESTORE_PRESSED 150
+#define IDB_GRIP 151
+
+// Controls of IDD_MAIN and the program's own child windows.
+#define IDC_MIN 1000
+#define IDC_VERSION 1004
+#define IDC_MAX 1005
+#define IDC_BOSSKEY 1006
+#define IDC_LINE1 1007
+#define IDC_LINE2 1008
+#define IDC_CLOSE 1012
+#define IDC_GRIP 1015
+#define IDC_CLEAR_CACHE 1025
+#define IDC_NAV_FIRST 2024

@@ -1,0 +1,46 @@
+// A main dialog running on a fresh headless host, the way every behaviour
+// test drives the program: created from its template, initialised, pumped.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "HeadlessHost.h"
+#include "app/ZimbrelDlg.h"
+#include "controls/ButtonEx.h"
+#include "controls/ExplorerWebeb.h"
+#include "controls/StaticEx.h"
+#include "tabs/TabManager.h"
+
+std::u16string U16(const char* utf8);
+std::string Utf8(const std::u16string& text);
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  zhost::HeadlessHost host;
+};
+
+class DialogTest : public HeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  HWND Top() const { return dlg->m_hWnd; }
+  CTabManager& Tabs() const { return *dlg->m_pTabManager; }
+  // The dialog's window rectangle becomes (0, 0, w, h).
+  void Resize(int w, int h);
+  // A child window's rectangle in the dialog's client coordinates.
+  CRect ClientRectOf(CWnd* wnd) const;
+  // Addresses the browser of a tab was sent to, in order.
+  const std::vector<std::u16string>& Navigations(const TabEntry& entry) const;
+  void OpenInTab(const char16_t* title, const char16_t* address) {
+    OpenLink(title, dlg->m_pTabManager, OPEN_IN_TAB, address);
+    host.Pump();
+  }
+
+  std::unique_ptr<CZimbrelDlg> dlg;
+};
