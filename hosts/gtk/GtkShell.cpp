@@ -1,0 +1,142 @@
+#include "GtkShell.h"
+
+#include "GtkConvert.h"
+#include "WinConst.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr unsigned kYesNoCancel = 0x3;
+constexpr const char* kCommandKey = "zimbrel-command";
+
+GtkMessageType MessageTypeOf(unsigned type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return GTK_MESSAGE_ERROR;
+    case MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
+    case MB_ICONWARNING: return GTK_MESSAGE_WARNING;
+    case MB_ICONINFORMATION: return GTK_MESSAGE_INFO;
+    default: return GTK_MESSAGE_OTHER;
+  }
+}
+
+void AddButtons(GtkDialog* dialog, unsigned type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      gtk_dialog_add_button(dialog, "确定", GTK_RESPONSE_OK);
+      gtk_dialog_add_button(dialog, "取消", GTK_RESPONSE_CANCEL);
+      gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
+      break;
+    case MB_YESNO:
+    case kYesNoCancel:
+      gtk_dialog_add_button(dialog, "是", GTK_RESPONSE_YES);
+      gtk_dialog_add_button(dialog, "否", GTK_RESPONSE_NO);
+      if ((type & MB_TYPEMASK) == kYesNoCancel) gtk_dialog_add_button(dialog, "取消", GTK_RESPONSE_CANCEL);
+      gtk_dialog_set_default_response(dialog, GTK_RESPONSE_YES);
+      break;
+    default:
+      gtk_dialog_add_button(dialog, "确定", GTK_RESPONSE_OK);
+      gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
+      break;
+  }
+}
+
+int AnswerOf(gint response, unsigned type) {
+  switch (response) {
+    case GTK_RESPONSE_OK: return IDOK;
+    case GTK_RESPONSE_CANCEL: return IDCANCEL;
+    case GTK_RESPONSE_YES: return IDYES;
+    case GTK_RESPONSE_NO: return IDNO;
+    default:
+      // Closed without a button: a box whose only button is OK answers OK.
+      return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  }
+}
+
+}  // namespace
+
+int GtkShell::MessageBox(GtkWindow* owner, const std::u16string& text, const std::u16string& caption,
+                         unsigned type) {
+  GtkWidget* dialog = gtk_message_dialog_new(owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             MessageTypeOf(type), GTK_BUTTONS_NONE, "%s", Utf8(text).c_str());
+  g_object_ref_sink(dialog);
+  gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+  AddButtons(GTK_DIALOG(dialog), type);
+  BoxRun run;
+  g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroy), &run);
+  gtk_window_present(GTK_WINDOW(dialog));
+  // The layer's queue and timers keep running while the box is up.
+  if (m_sink != nullptr) m_sink->RunUntil([&run] { return run.done; });
+  else while (!run.done) g_main_context_iteration(nullptr, TRUE);
+  g_signal_handlers_disconnect_by_data(dialog, &run);
+  gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
+  return AnswerOf(run.response, type);
+}
+
+void GtkShell::OnResponse(GtkDialog*, gint response, gpointer data) {
+  auto* run = static_cast<BoxRun*>(data);
+  run->response = response;
+  run->done = true;
+}
+
+void GtkShell::OnDestroy(GtkWidget*, gpointer data) { static_cast<BoxRun*>(data)->done = true; }
+
+unsigned GtkShell::PopupMenu(GtkWindow* owner, const std::vector<MenuItem>& items, POINT screen) {
+  GtkWidget* menu = gtk_menu_new();
+  g_object_ref_sink(menu);
+  MenuRun run;
+  for (const MenuItem& item : items) {
+    GtkWidget* entry = item.command == 0 ? gtk_separator_menu_item_new()
+                                         : gtk_menu_item_new_with_label(Utf8(item.text).c_str());
+    g_object_set_data(G_OBJECT(entry), kCommandKey, GUINT_TO_POINTER(item.command));
+    if (item.command != 0) g_signal_connect(entry, "activate", G_CALLBACK(OnActivate), &run);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
+  }
+  gtk_widget_show_all(menu);
+  g_signal_connect(menu, "deactivate", G_CALLBACK(OnDeactivate), &run);
+
+  // Anchored to the owner's window when it is on screen, else to the screen itself.
+  GdkWindow* anchor = owner != nullptr && gtk_widget_get_mapped(GTK_WIDGET(owner))
+                          ? gtk_widget_get_window(GTK_WIDGET(owner))
+                          : gdk_get_default_root_window();
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(anchor, &originX, &originY);
+  GdkRectangle at{screen.x - originX, screen.y - originY, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  if (gtk_widget_get_visible(menu)) {
+    // "deactivate" comes before the chosen item's "activate", in the same
+    // event: the loop looks at `done` only after the event is handled.
+    if (m_sink != nullptr) m_sink->RunUntil([&run] { return run.done; });
+    else while (!run.done) g_main_context_iteration(nullptr, TRUE);
+  }
+  g_signal_handlers_disconnect_by_data(menu, &run);
+  gtk_widget_destroy(menu);
+  g_object_unref(menu);
+  return run.chosen;
+}
+
+void GtkShell::OnActivate(GtkMenuItem* item, gpointer data) {
+  static_cast<MenuRun*>(data)->chosen = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kCommandKey));
+}
+
+void GtkShell::OnDeactivate(GtkMenuShell*, gpointer data) { static_cast<MenuRun*>(data)->done = true; }
+
+bool GtkShell::OpenExternal(const std::u16string& address) {
+  std::string uri = Utf8(address);
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return false;
+  const char* scheme = g_uri_get_scheme(parsed);
+  const char* host = g_uri_get_host(parsed);
+  bool web = scheme != nullptr && host != nullptr && *host != 0 &&
+             (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+  g_uri_unref(parsed);
+  if (!web) return false;
+  GError* error = nullptr;
+  bool launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error) != FALSE;
+  if (error != nullptr) g_error_free(error);
+  return launched;
+}
+
+}  // namespace zhost

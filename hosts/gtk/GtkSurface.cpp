@@ -1,0 +1,340 @@
+#include "GtkSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "CairoPainter.h"
+#include "GtkConvert.h"
+#include "GtkKeys.h"
+#include "WinConst.h"
+
+namespace zhost {
+
+namespace {
+
+// How long the window manager may take to carry out a placement request.
+constexpr guint kSettleMs = 250;
+
+POINT RootPoint(double x, double y) {
+  return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
+}
+
+bool EdgeOf(unsigned wmsz, GdkWindowEdge* edge) {
+  switch (wmsz) {
+    case WMSZ_LEFT: *edge = GDK_WINDOW_EDGE_WEST; return true;
+    case WMSZ_RIGHT: *edge = GDK_WINDOW_EDGE_EAST; return true;
+    case WMSZ_TOP: *edge = GDK_WINDOW_EDGE_NORTH; return true;
+    case WMSZ_TOPLEFT: *edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
+    case WMSZ_TOPRIGHT: *edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
+    case WMSZ_BOTTOM: *edge = GDK_WINDOW_EDGE_SOUTH; return true;
+    case WMSZ_BOTTOMLEFT: *edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
+    case WMSZ_BOTTOMRIGHT: *edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+GtkSurface::GtkSurface(HWND top, HostSink* sink, const RECT& screenRect, bool taskbarEntry)
+    : m_top(top), m_sink(sink) {
+  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
+  gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), taskbarEntry ? FALSE : TRUE);
+  m_overlay = gtk_overlay_new();
+  m_area = gtk_drawing_area_new();
+  gtk_widget_set_can_focus(m_area, TRUE);
+  gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                    GDK_LEAVE_NOTIFY_MASK);
+  gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
+  gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
+  gtk_widget_show_all(m_overlay);
+  Wire();
+  m_requested = m_actual = screenRect;
+  int width = std::max<int>(1, screenRect.right - screenRect.left);
+  int height = std::max<int>(1, screenRect.bottom - screenRect.top);
+  gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
+  gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
+}
+
+GtkSurface::~GtkSurface() {
+  if (m_settleSource != 0) g_source_remove(m_settleSource);
+  g_signal_handlers_disconnect_by_data(m_window, this);
+  g_signal_handlers_disconnect_by_data(m_overlay, this);
+  g_signal_handlers_disconnect_by_data(m_area, this);
+  gtk_widget_destroy(m_window);
+  g_object_unref(m_window);
+}
+
+void GtkSurface::Wire() {
+  g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButtonPressEvent), this);
+  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButtonReleaseEvent), this);
+  g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotionNotifyEvent), this);
+  g_signal_connect(m_area, "leave-notify-event", G_CALLBACK(OnLeaveNotifyEvent), this);
+  g_signal_connect(m_overlay, "get-child-position", G_CALLBACK(OnGetChildPosition), this);
+  // Keys reach the window's handlers before the focused widget (a page) sees them.
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPressEvent), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyReleaseEvent), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOutEvent), this);
+  g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigureEvent), this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
+  g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
+}
+
+// ---- Placement and state ----
+
+void GtkSurface::Place(const RECT& screenRect) {
+  // The layer echoes what it was told; only real changes go to the window.
+  bool same = screenRect == m_requested && (m_inFlight || screenRect == m_actual);
+  m_requested = screenRect;
+  if (same) return;
+  int width = std::max<int>(1, screenRect.right - screenRect.left);
+  int height = std::max<int>(1, screenRect.bottom - screenRect.top);
+  gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
+  gtk_window_resize(GTK_WINDOW(m_window), width, height);
+  m_inFlight = true;
+  if (m_settleSource != 0) g_source_remove(m_settleSource);
+  m_settleSource = g_timeout_add(kSettleMs, OnSettled, this);
+}
+
+void GtkSurface::Show(SurfaceState state) {
+  SurfaceState before = m_state;
+  m_state = state;
+  GtkWindow* window = GTK_WINDOW(m_window);
+  switch (state) {
+    case SurfaceState::Hidden:
+      gtk_widget_hide(m_window);
+      return;
+    case SurfaceState::Minimized:
+      gtk_window_iconify(window);
+      gtk_widget_show(m_window);
+      return;
+    case SurfaceState::Normal:
+    case SurfaceState::Maximized:
+      // Maximized is the layer's own placement on the work area: no window-manager maximize.
+      if (before == SurfaceState::Hidden) {
+        gtk_window_move(window, m_requested.left, m_requested.top);
+        gtk_widget_show(m_window);
+        gtk_window_present(window);
+      } else {
+        gtk_widget_show(m_window);
+        gtk_window_deiconify(window);
+      }
+      return;
+  }
+}
+
+void GtkSurface::Report(int showCmd) {
+  m_requested = m_actual;
+  if (m_sink != nullptr) m_sink->OnSurfaceChanged(m_top, m_actual, showCmd);
+}
+
+gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  s->m_actual = RectOf(event->x, event->y, event->width, event->height);
+  if (s->m_inFlight) {
+    // Our own request, perhaps only half carried out yet: never reported.
+    if (s->m_actual == s->m_requested) {
+      s->m_inFlight = false;
+      if (s->m_settleSource != 0) g_source_remove(std::exchange(s->m_settleSource, 0));
+    }
+  } else if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) {
+    s->Report(SW_SHOW);
+  }
+  return FALSE;
+}
+
+gboolean GtkSurface::OnSettled(gpointer self) {
+  // The window manager placed the window elsewhere than asked: tell the layer.
+  auto* s = static_cast<GtkSurface*>(self);
+  s->m_settleSource = 0;
+  s->m_inFlight = false;
+  if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) s->Report(SW_SHOW);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean GtkSurface::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || s->m_state == SurfaceState::Hidden) return FALSE;
+  bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  // Only what the user or the window manager did; the layer knows its own requests.
+  if (iconified != (s->m_state == SurfaceState::Minimized)) s->Report(iconified ? SW_SHOWMINIMIZED : SW_RESTORE);
+  return FALSE;
+}
+
+gboolean GtkSurface::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  if (s->m_sink != nullptr) s->m_sink->OnCloseRequest(s->m_top);
+  return TRUE;  // the program decides whether it closes
+}
+
+void GtkSurface::SetTitle(const std::u16string& title) {
+  gtk_window_set_title(GTK_WINDOW(m_window), Utf8(title).c_str());
+}
+
+void GtkSurface::SetIcon(const DibPtr& icon) {
+  GdkPixbuf* pixbuf = icon ? PixbufOf(*icon) : nullptr;
+  gtk_window_set_icon(GTK_WINDOW(m_window), pixbuf);
+  if (pixbuf != nullptr) g_object_unref(pixbuf);
+}
+
+// ---- Painting ----
+
+void GtkSurface::Invalidate(const RECT& clientRect) {
+  if (IsEmpty(clientRect)) return;
+  gtk_widget_queue_draw_area(m_area, clientRect.left, clientRect.top, clientRect.right - clientRect.left,
+                             clientRect.bottom - clientRect.top);
+}
+
+gboolean GtkSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  GdkRectangle clip;
+  if (s->m_sink == nullptr || !gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+  CairoPainter painter(cr);
+  s->m_sink->OnPaint(s->m_top, painter, RectOf(clip.x, clip.y, clip.width, clip.height));
+  return TRUE;
+}
+
+// ---- Pointer ----
+
+gboolean GtkSurface::OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  MouseKind kind;
+  if (event->button == 1 && event->type == GDK_BUTTON_PRESS) kind = MouseKind::LeftDown;
+  else if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) kind = MouseKind::LeftDouble;
+  else if (event->button == 3 && event->type == GDK_BUTTON_PRESS) kind = MouseKind::RightDown;
+  else return TRUE;
+  s->m_pressButton = event->button;
+  s->m_pressX = event->x_root;
+  s->m_pressY = event->y_root;
+  s->m_pressTime = event->time;
+  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, kind, RootPoint(event->x_root, event->y_root));
+  return TRUE;
+}
+
+gboolean GtkSurface::OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  if (event->button != 1 && event->button != 3) return TRUE;
+  if (event->button == s->m_pressButton) s->m_pressButton = 0;
+  MouseKind kind = event->button == 1 ? MouseKind::LeftUp : MouseKind::RightUp;
+  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, kind, RootPoint(event->x_root, event->y_root));
+  return TRUE;
+}
+
+gboolean GtkSurface::OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, MouseKind::Move, RootPoint(event->x_root, event->y_root));
+  return TRUE;
+}
+
+gboolean GtkSurface::OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, MouseKind::Leave, RootPoint(event->x_root, event->y_root));
+  return FALSE;
+}
+
+void GtkSurface::SetCursor(GdkCursor* cursor) {
+  if (GdkWindow* window = gtk_widget_get_window(m_area)) gdk_window_set_cursor(window, cursor);
+}
+
+bool GtkSurface::ButtonHeld() const {
+  // The layer starts a move or resize a little after the press, from its
+  // queue: only while that press's button is still down.
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  if (m_pressButton == 0 || m_pressButton > 5 || window == nullptr) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return false;
+  GdkModifierType mask = static_cast<GdkModifierType>(0);
+  gdk_device_get_state(pointer, window, nullptr, &mask);
+  return (mask & (GDK_BUTTON1_MASK << (m_pressButton - 1))) != 0;
+}
+
+void GtkSurface::BeginMove() {
+  if (!ButtonHeld()) return;
+  // The move is the window manager's (or GDK's) from now on.
+  gtk_window_begin_move_drag(GTK_WINDOW(m_window), static_cast<gint>(m_pressButton), static_cast<gint>(m_pressX),
+                             static_cast<gint>(m_pressY), m_pressTime);
+}
+
+void GtkSurface::BeginResize(unsigned edge) {
+  GdkWindowEdge gdkEdge;
+  if (!EdgeOf(edge, &gdkEdge) || !ButtonHeld()) return;
+  gtk_window_begin_resize_drag(GTK_WINDOW(m_window), gdkEdge, static_cast<gint>(m_pressButton),
+                               static_cast<gint>(m_pressX), static_cast<gint>(m_pressY), m_pressTime);
+}
+
+// ---- Keyboard and focus ----
+
+gboolean GtkSurface::OnKeyPressEvent(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return static_cast<GtkSurface*>(self)->Key(event, true) ? TRUE : FALSE;
+}
+
+gboolean GtkSurface::OnKeyReleaseEvent(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return static_cast<GtkSurface*>(self)->Key(event, false) ? TRUE : FALSE;
+}
+
+bool GtkSurface::Key(GdkEventKey* event, bool down) {
+  KeyStamp stamp{event->type, event->time, event->hardware_keycode, event->state};
+  // The copy WebKit sends back after its page ignored the key: already
+  // delivered once. Passed on, so the view finishes its own handling.
+  if (stamp == m_lastKey) return false;
+  m_lastKey = stamp;
+  unsigned vk = VirtualKeyOf(event);
+  bool repeat = false;
+  if (down) repeat = !m_keysDown.insert(vk).second;
+  else m_keysDown.erase(vk);
+  return m_sink != nullptr && m_sink->OnKey(m_top, FocusedBrowser(), vk, down, repeat);
+}
+
+gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  // Keys released while another window has the focus are never seen.
+  static_cast<GtkSurface*>(self)->m_keysDown.clear();
+  return FALSE;
+}
+
+HWND GtkSurface::FocusedBrowser() const {
+  for (GtkWidget* w = gtk_window_get_focus(GTK_WINDOW(m_window)); w != nullptr; w = gtk_widget_get_parent(w)) {
+    auto it = m_children.find(w);
+    if (it != m_children.end()) return it->second.browser;
+  }
+  return nullptr;
+}
+
+void GtkSurface::TakeFocus() { gtk_widget_grab_focus(m_area); }
+
+// ---- Web views over the drawing area ----
+
+void GtkSurface::AddChild(GtkWidget* child, HWND browser) {
+  m_children[child] = Child{browser, GdkRectangle{0, 0, 0, 0}};
+  gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), child);
+  gtk_widget_set_child_visible(child, FALSE);  // shown once the layer places it
+  gtk_widget_show(child);
+}
+
+void GtkSurface::PlaceChild(GtkWidget* child, const RECT& rc, bool visible) {
+  auto it = m_children.find(child);
+  if (it == m_children.end()) return;
+  it->second.rect = GdkRectOf(rc);
+  // A parked view keeps its page alive, only out of sight.
+  gtk_widget_set_child_visible(child, visible && !IsEmpty(rc) ? TRUE : FALSE);
+  gtk_widget_queue_resize(m_overlay);
+}
+
+void GtkSurface::RemoveChild(GtkWidget* child) {
+  if (m_children.erase(child) > 0) gtk_container_remove(GTK_CONTAINER(m_overlay), child);
+}
+
+gboolean GtkSurface::OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  auto it = s->m_children.find(child);
+  if (it == s->m_children.end()) return FALSE;
+  *allocation = it->second.rect;
+  allocation->width = std::max(1, allocation->width);
+  allocation->height = std::max(1, allocation->height);
+  return TRUE;
+}
+
+}  // namespace zhost

@@ -1,0 +1,98 @@
+// One top-level surface of the layer: an undecorated GtkWindow whose drawing
+// area shows what the layer paints, with the web views laid over it.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "host/Host.h"
+
+#include <gtk/gtk.h>
+
+namespace zhost {
+
+class GtkSurface {
+ public:
+  GtkSurface(HWND top, HostSink* sink, const RECT& screenRect, bool taskbarEntry);
+  ~GtkSurface();
+  GtkSurface(const GtkSurface&) = delete;
+  GtkSurface& operator=(const GtkSurface&) = delete;
+
+  void SetSink(HostSink* sink) { m_sink = sink; }
+  GtkWindow* Window() const { return GTK_WINDOW(m_window); }
+
+  void Place(const RECT& screenRect);
+  void Show(SurfaceState state);
+  void SetTitle(const std::u16string& title);
+  void SetIcon(const DibPtr& icon);
+  void Invalidate(const RECT& clientRect);
+  void SetCursor(GdkCursor* cursor);
+  void BeginMove();
+  void BeginResize(unsigned edge);
+  void TakeFocus();
+
+  // Web views laid over the drawing area, at rectangles of the client area.
+  void AddChild(GtkWidget* child, HWND browser);
+  void PlaceChild(GtkWidget* child, const RECT& rc, bool visible);
+  void RemoveChild(GtkWidget* child);
+
+ private:
+  void Wire();
+  bool Key(GdkEventKey* event, bool down);
+  HWND FocusedBrowser() const;
+  void Report(int showCmd);
+  bool ButtonHeld() const;
+
+  // Signal handlers, named after their signals.
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean OnKeyPressEvent(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnKeyReleaseEvent(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
+  static gboolean OnSettled(gpointer self);
+
+  HWND m_top;
+  HostSink* m_sink;
+  GtkWidget* m_window;
+  GtkWidget* m_overlay;
+  GtkWidget* m_area;
+
+  struct Child {
+    HWND browser;
+    GdkRectangle rect;
+  };
+  std::map<GtkWidget*, Child> m_children;
+
+  // Placement. The layer's own requests are not reported back to it: a
+  // request is "in flight" until the window shows it or a short time passes.
+  SurfaceState m_state = SurfaceState::Hidden;
+  RECT m_actual{};     // what the window manager last reported
+  RECT m_requested{};  // what the layer last asked for or was told
+  bool m_inFlight = false;
+  guint m_settleSource = 0;
+
+  // The last button press, for interactive moves and resizes.
+  guint m_pressButton = 0;
+  double m_pressX = 0, m_pressY = 0;
+  guint32 m_pressTime = 0;
+
+  // Keys held down (for auto-repeat), and the last key event handled: WebKit
+  // hands keys its page did not take back to the window a second time.
+  std::set<unsigned> m_keysDown;
+  struct KeyStamp {
+    GdkEventType type;
+    guint32 time;
+    guint16 keycode;
+    guint state;
+    bool operator==(const KeyStamp&) const = default;
+  } m_lastKey{};
+};
+
+}  // namespace zhost

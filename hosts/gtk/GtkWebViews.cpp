@@ -1,0 +1,138 @@
+#include "GtkWebViews.h"
+
+#include <vector>
+
+#include "AppFolders.h"
+#include "GtkConvert.h"
+#include "GtkSurface.h"
+
+namespace zhost {
+
+namespace {
+
+// Name of the channel on which sub-frames report their completed documents.
+constexpr const char* kFrameChannel = "zimbrelFrame";
+
+// In every frame but the top one: report the document once it has loaded.
+constexpr const char* kFrameScript =
+    "if (window.top !== window) {\n"
+    "  window.addEventListener('load', function () {\n"
+    "    window.webkit.messageHandlers.zimbrelFrame.postMessage(String(location.href));\n"
+    "  });\n"
+    "}\n";
+
+}  // namespace
+
+GtkWebViews::GtkWebViews() = default;
+
+GtkWebViews::~GtkWebViews() {
+  while (!m_views.empty()) Destroy(m_views.begin()->first);
+  if (m_context != nullptr) g_object_unref(m_context);
+}
+
+WebKitWebContext* GtkWebViews::Context() {
+  if (m_context != nullptr) return m_context;
+  // The program's own folders, never another program's; without a home,
+  // nothing is kept on disk at all.
+  std::string cache = AppCacheFolder(), data = AppDataFolder();
+  WebKitWebsiteDataManager* manager =
+      cache.empty() || data.empty()
+          ? webkit_website_data_manager_new_ephemeral()
+          : webkit_website_data_manager_new("base-cache-directory", cache.c_str(), "base-data-directory",
+                                            data.c_str(), nullptr);
+  m_context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return m_context;
+}
+
+void GtkWebViews::Create(HWND browser, GtkSurface& surface) {
+  Destroy(browser);
+  auto view = std::make_unique<View>();
+  view->owner = this;
+  view->browser = browser;
+  view->surface = &surface;
+  // One content manager per view: its script messages then name their view.
+  view->content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  webkit_user_content_manager_add_script(view->content, script);
+  webkit_user_script_unref(script);
+  view->widget = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "user-content-manager",
+                                              view->content, nullptr));
+  g_object_ref_sink(view->widget);
+  Wire(*view);
+  webkit_user_content_manager_register_script_message_handler(view->content, kFrameChannel);
+  surface.AddChild(GTK_WIDGET(view->widget), browser);
+  m_views[browser] = std::move(view);
+}
+
+void GtkWebViews::Wire(View& view) {
+  g_signal_connect(view.widget, "load-changed", G_CALLBACK(OnLoadChanged), &view);
+  g_signal_connect(view.widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), &view);
+  g_signal_connect(view.widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &view);
+  g_signal_connect(view.content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived),
+                   &view);
+}
+
+void GtkWebViews::Destroy(HWND browser) {
+  auto it = m_views.find(browser);
+  if (it == m_views.end()) return;
+  std::unique_ptr<View> view = std::move(it->second);
+  m_views.erase(it);
+  g_signal_handlers_disconnect_by_data(view->widget, view.get());
+  g_signal_handlers_disconnect_by_data(view->content, view.get());
+  webkit_user_content_manager_unregister_script_message_handler(view->content, kFrameChannel);
+  view->surface->RemoveChild(GTK_WIDGET(view->widget));
+  gtk_widget_destroy(GTK_WIDGET(view->widget));
+  g_object_unref(view->widget);
+  g_object_unref(view->content);
+}
+
+void GtkWebViews::DestroyOn(const GtkSurface& surface) {
+  std::vector<HWND> doomed;
+  for (const auto& [browser, view] : m_views)
+    if (view->surface == &surface) doomed.push_back(browser);
+  for (HWND browser : doomed) Destroy(browser);
+}
+
+void GtkWebViews::Place(HWND browser, const RECT& rc, bool visible) {
+  auto it = m_views.find(browser);
+  if (it != m_views.end()) it->second->surface->PlaceChild(GTK_WIDGET(it->second->widget), rc, visible);
+}
+
+void GtkWebViews::Navigate(HWND browser, const std::u16string& url) {
+  auto it = m_views.find(browser);
+  if (it != m_views.end()) webkit_web_view_load_uri(it->second->widget, Utf8(url).c_str());
+}
+
+void GtkWebViews::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || view->owner->m_sink == nullptr) return;
+  view->owner->m_sink->OnDocumentComplete(view->browser, true, Utf16(webkit_web_view_get_uri(widget)));
+}
+
+void GtkWebViews::OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (view->owner->m_sink == nullptr) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (value == nullptr || !jsc_value_is_string(value)) return;
+  gchar* url = jsc_value_to_string(value);
+  view->owner->m_sink->OnDocumentComplete(view->browser, false, Utf16(url));
+  g_free(url);
+}
+
+gboolean GtkWebViews::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (view->owner->m_sink != nullptr) view->owner->m_sink->OnBrowserFocused(view->browser);
+  return FALSE;
+}
+
+void GtkWebViews::OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason,
+                                         gpointer) {
+  // A lost web process (seen now and then with software GL) leaves a blank
+  // tab; loading the page again brings it back.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(widget);
+}
+
+}  // namespace zhost

@@ -1,0 +1,55 @@
+// The web views of the layer's browser windows: one WebKitWebView each, all
+// on one web context whose cache and data live in the program's own folders.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/Host.h"
+
+#include <webkit2/webkit2.h>
+
+namespace zhost {
+
+class GtkSurface;
+
+class GtkWebViews {
+ public:
+  GtkWebViews();
+  ~GtkWebViews();
+  GtkWebViews(const GtkWebViews&) = delete;
+  GtkWebViews& operator=(const GtkWebViews&) = delete;
+
+  void SetSink(HostSink* sink) { m_sink = sink; }
+  void Create(HWND browser, GtkSurface& surface);
+  void Destroy(HWND browser);
+  // Destroys the views laid over a surface that goes away.
+  void DestroyOn(const GtkSurface& surface);
+  void Place(HWND browser, const RECT& rc, bool visible);
+  void Navigate(HWND browser, const std::u16string& url);
+
+ private:
+  struct View {
+    GtkWebViews* owner;
+    HWND browser;
+    GtkSurface* surface;
+    WebKitWebView* widget;
+    WebKitUserContentManager* content;
+  };
+
+  WebKitWebContext* Context();
+  void Wire(View& view);
+
+  // Signal handlers, named after their signals.
+  static void OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer view);
+  static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer view);
+  static void OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason, gpointer);
+  static void OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
+
+  HostSink* m_sink = nullptr;
+  WebKitWebContext* m_context = nullptr;
+  std::map<HWND, std::unique_ptr<View>> m_views;
+};
+
+}  // namespace zhost
