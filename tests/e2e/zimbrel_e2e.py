@@ -1,0 +1,412 @@
+"""Drives the real desktop program for end-to-end tests.
+
+A `Session` starts the demo portal, a virtual X display (unless one is given)
+and the `zimbrel` binary with its own cache and data folders; it takes
+screenshots of the whole screen, finds the program's window, and sends real
+input with xdotool. `Image` reads pixels and checks regions of a screenshot
+or of one of the program's bitmaps. Standard library only.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import urllib.parse
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+APP_CLASS = "com.tolvo.Zimbrel"  # the GTK program name, the window's class
+SCREEN = (1280, 1024)
+SKIP = 77  # CTest's skip code for these tests
+
+# Colours of the program and of the demo portal's pages.
+FRAME = (54, 190, 250)  # the main window's background; also the portal's "--sky"
+LIGHT = (247, 251, 254)  # portal page background "--light"; active tab fill
+ACCENT = (33, 117, 180)  # portal "--accent"; active tab border
+WHITE = (255, 255, 255)
+WARM = (255, 138, 61)  # portal "--warm": the blocks of the first game's card
+
+
+class Failure(AssertionError):
+    pass
+
+
+# ---- Pictures ----
+
+
+class Image:
+    """An RGB picture: a screenshot, a part of one, or a bitmap of the program."""
+
+    def __init__(self, width, height, rgb, path=None):
+        self.width, self.height, self.rgb, self.path = width, height, rgb, path
+
+    @classmethod
+    def from_png(cls, path):
+        ppm = subprocess.run(["convert", str(path), "ppm:-"], check=True, capture_output=True).stdout
+        return cls.from_ppm(ppm, path)
+
+    @classmethod
+    def from_ppm(cls, data, path=None):
+        fields, at = [], 0
+        while len(fields) < 4:  # magic, width, height, maxval; comments are not written by convert
+            while data[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("not an 8-bit binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        return cls(width, height, data[at + 1:at + 1 + 3 * width * height], path)
+
+    @classmethod
+    def from_bmp(cls, path):
+        """An uncompressed 24-bit BMP, as the program's bitmaps are stored."""
+        data = Path(path).read_bytes()
+        offset = int.from_bytes(data[10:14], "little")
+        width = int.from_bytes(data[18:22], "little", signed=True)
+        height = int.from_bytes(data[22:26], "little", signed=True)
+        if data[:2] != b"BM" or int.from_bytes(data[28:30], "little") != 24:
+            raise ValueError(f"{path}: not a 24-bit BMP")
+        stride = (width * 3 + 3) & ~3
+        rows = abs(height)
+        rgb = bytearray()
+        for y in range(rows):
+            src = y if height < 0 else rows - 1 - y
+            row = data[offset + src * stride:offset + src * stride + width * 3]
+            for x in range(width):
+                b, g, r = row[3 * x:3 * x + 3]
+                rgb += bytes((r, g, b))
+        return cls(width, rows, bytes(rgb), path)
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.rgb[at:at + 3])
+
+    def crop(self, left, top, right, bottom):
+        """The part (left, top, right, bottom), clipped to the picture."""
+        left, top = max(0, left), max(0, top)
+        right, bottom = min(self.width, right), min(self.height, bottom)
+        rows = [self.rgb[3 * (y * self.width + left):3 * (y * self.width + right)] for y in range(top, bottom)]
+        return Image(max(0, right - left), max(0, bottom - top), b"".join(rows))
+
+    def pixels(self):
+        rgb = self.rgb
+        return (tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3))
+
+    def share(self, colour, tolerance=3):
+        """Fraction of the pixels within `tolerance` of `colour` on every channel."""
+        total = self.width * self.height
+        if total == 0:
+            return 0.0
+        return sum(1 for p in self.pixels() if near(p, colour, tolerance)) / total
+
+    def count(self, colour, tolerance=3):
+        return sum(1 for p in self.pixels() if near(p, colour, tolerance))
+
+    def match(self, other, tolerance=3, ignore=None):
+        """Fraction of the pixels equal (within tolerance) to those of a picture
+        of the same size; with `ignore`, only where `other` is not that colour
+        (so a glyph on a plain background is compared, not the background)."""
+        if (self.width, self.height) != (other.width, other.height):
+            return 0.0
+        pairs = [(a, b) for a, b in zip(self.pixels(), other.pixels())
+                 if ignore is None or not near(b, ignore, tolerance)]
+        if not pairs:
+            return 0.0
+        return sum(1 for a, b in pairs if near(a, b, tolerance)) / len(pairs)
+
+    def save(self, path):
+        """Writes the picture as PNG (through ImageMagick)."""
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", str(path)], input=header + self.rgb, check=True)
+        return path
+
+
+def near(a, b, tolerance):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def bitmap(number):
+    """One of the program's bitmaps (130 to 151) from res/bitmaps."""
+    return Image.from_bmp(REPO / "res" / "bitmaps" / f"bmp{number}.bmp")
+
+
+# ---- Processes ----
+
+
+def wait_until(probe, timeout, interval=0.25, what="condition"):
+    """Calls `probe` until it returns something true; returns that, or raises Failure."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = probe()
+        if last:
+            return last
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Xvfb:
+    """A virtual X display; Xvfb picks a free display number itself."""
+
+    def __init__(self, size=SCREEN):
+        self.size = size
+        self.process = None
+        self.display = None
+
+    def start(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.stop()
+            raise Failure("Xvfb did not start")
+        self.display = f":{number}"
+        return self.display
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+
+class DemoPortal:
+    """The demo portal on loopback, through scripts/demo-portal.sh.
+
+    A server already running on the port is used and left running."""
+
+    def __init__(self, port):
+        self.port = port
+        self.ours = False
+
+    def _script(self, command):
+        return subprocess.run([str(REPO / "scripts" / "demo-portal.sh"), command, str(self.port)],
+                              capture_output=True, text=True)
+
+    def start(self):
+        self.ours = self._script("status").returncode != 0
+        started = self._script("start")
+        if started.returncode != 0:
+            raise Failure(f"demo portal did not start: {started.stderr.strip()}")
+        return started.stdout.strip()
+
+    def stop(self):
+        if self.ours:
+            self._script("stop")
+            self.ours = False
+
+
+class Session:
+    """The program running against the demo portal on a display, with helpers
+    to look at the screen and to use the mouse and keyboard."""
+
+    def __init__(self, binary, portal_base, out_dir, display=None):
+        self.binary = Path(binary)
+        self.out = Path(out_dir)
+        parsed = urllib.parse.urlsplit(portal_base)
+        self.portal_base = portal_base
+        self.portal_port = parsed.port or 80
+        self.portal_host = parsed.hostname
+        self.given_display = display
+        self.xvfb = None
+        self.portal = None
+        self.app = None
+        self.display = None
+        self.home = self.out / "home"
+        self.shots = []
+
+    # -- start and stop --
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        if self.portal_host not in ("127.0.0.1", "localhost"):
+            print(f"portal base {self.portal_base} is not on loopback: nothing to test against", file=sys.stderr)
+            raise SystemExit(SKIP)
+        shutil.rmtree(self.out, ignore_errors=True)
+        self.out.mkdir(parents=True)
+        self.portal = DemoPortal(self.portal_port)
+        self.portal.start()
+        if self.given_display:
+            self.display = self.given_display
+        else:
+            self.xvfb = Xvfb()
+            self.display = self.xvfb.start()
+        for sub in ("cache", "data", "config", "runtime"):
+            (self.home / sub).mkdir(parents=True, exist_ok=True)
+        (self.home / "runtime").chmod(0o700)
+        self.app = subprocess.Popen([str(self.binary)], env=self.app_env(),
+                                    stdout=open(self.out / "zimbrel.log", "wb"), stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+
+    def app_env(self):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display,
+            "GDK_BACKEND": "x11",
+            "XDG_CACHE_HOME": str(self.home / "cache"),
+            "XDG_DATA_HOME": str(self.home / "data"),
+            "XDG_CONFIG_HOME": str(self.home / "config"),
+            "XDG_RUNTIME_DIR": str(self.home / "runtime"),
+            "NO_AT_BRIDGE": "1",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def stop(self):
+        if self.app is not None:
+            if self.app.poll() is None:
+                os.killpg(self.app.pid, signal.SIGTERM)
+                try:
+                    self.app.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.app.pid, signal.SIGKILL)
+                    self.app.wait()
+            self.app = None
+        if self.xvfb is not None:
+            self.xvfb.stop()
+            self.xvfb = None
+        if self.portal is not None:
+            self.portal.stop()
+            self.portal = None
+
+    def alive(self):
+        return self.app is not None and self.app.poll() is None
+
+    def log(self):
+        path = self.out / "zimbrel.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    # -- the screen --
+
+    def x(self, *args, check=True):
+        """Runs an X client (xdotool, import ...) on the session's display."""
+        env = dict(os.environ, DISPLAY=self.display)
+        return subprocess.run(list(args), env=env, capture_output=True, text=True, check=check)
+
+    def screenshot(self, name):
+        """The whole screen, saved as <out>/<name>.png (path printed)."""
+        path = self.out / f"{name}.png"
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["import", "-window", "root", str(path)], env=env, check=True, capture_output=True)
+        print(f"screenshot: {path}", flush=True)
+        self.shots.append(path)
+        return Image.from_png(path)
+
+    def window(self):
+        """The program's visible main window as (x, y, width, height), or None."""
+        found = self.x("xdotool", "search", "--onlyvisible", "--classname", APP_CLASS, check=False)
+        best = None
+        for wid in found.stdout.split():
+            geometry = self.x("xdotool", "getwindowgeometry", "--shell", wid, check=False)
+            values = dict(line.split("=", 1) for line in geometry.stdout.split() if "=" in line)
+            try:
+                rect = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            except (KeyError, ValueError):
+                continue
+            if best is None or rect[2] * rect[3] > best[2] * best[3]:
+                best = rect
+        return best if best is not None and best[2] > 50 and best[3] > 50 else None
+
+    def wait_window(self, timeout=20):
+        def probe():
+            if not self.alive():
+                raise Failure(f"zimbrel exited with {self.app.returncode}:\n{self.log()}")
+            return self.window()
+        return wait_until(probe, timeout, what="the main window")
+
+    def wait_screen(self, name, check, timeout=30, interval=0.5):
+        """Takes screenshots until `check(image)` is true; the last one is kept as <name>.png."""
+        def probe():
+            if not self.alive():
+                raise Failure(f"zimbrel exited with {self.app.returncode}:\n{self.log()}")
+            image = self.screenshot(name)
+            return image if check(image) else None
+        return wait_until(probe, timeout, interval, what=f"the screen to show {name}")
+
+    # -- input, in screen coordinates --
+
+    def move(self, x, y):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.x("xdotool", "click", str(button))
+
+    def press(self, x, y, button=1):
+        self.move(x, y)
+        self.x("xdotool", "mousedown", str(button))
+
+    def release(self, x, y, button=1):
+        self.move(x, y)
+        self.x("xdotool", "mouseup", str(button))
+
+    def key(self, *names):
+        self.x("xdotool", "key", "--clearmodifiers", *names)
+
+
+class Window:
+    """The main window's rectangle on the screen, for coordinates relative to it."""
+
+    def __init__(self, rect):
+        self.x, self.y, self.w, self.h = rect
+
+    def on(self, image, left, top, right, bottom):
+        """The window's client rectangle (left, top, right, bottom) cut out of a screenshot."""
+        return image.crop(self.x + left, self.y + top, self.x + right, self.y + bottom)
+
+    def page_area(self):
+        """Where the active tab's page lies: left -1, top 78, width W, height H - 110."""
+        return (-1, 78, self.w - 1, self.h - 32)
+
+
+def arguments(description):
+    """The command line every end-to-end test takes."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--binary", required=True, help="the zimbrel program")
+    parser.add_argument("--portal", default="http://127.0.0.1:8765", help="the portal base address it was built with")
+    parser.add_argument("--out", required=True, help="folder for screenshots and logs")
+    parser.add_argument("--display", default=os.environ.get("ZIMBREL_E2E_DISPLAY"),
+                        help="an X display to use instead of a new Xvfb")
+    return parser.parse_args()
+
+
+def run(checks):
+    """Runs a test's checks, each a (description, callable); prints a line per
+    check and returns the process exit code."""
+    failed = 0
+    for description, check in checks:
+        try:
+            check()
+            print(f"ok   {description}", flush=True)
+        except Failure as e:
+            failed += 1
+            print(f"FAIL {description}: {e}", flush=True)
+    print(f"{len(checks) - failed} passed, {failed} failed", flush=True)
+    return 1 if failed else 0
