@@ -8,9 +8,20 @@ BEGIN_MESSAGE_MAP(CZimbrelDlg, CDialogEx)
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDC_MIN, OnBnClickedMin)
+  ON_BN_CLICKED(IDC_MAX, OnBnClickedMax)
+  ON_BN_CLICKED(IDC_CLOSE, OnBnClickedClose)
   ON_CONTROL_RANGE(BN_CLICKED, TAB_ID_FIRST, TAB_ID_FIRST + TAB_ID_COUNT, OnBnClickedTab)
   ON_WM_CTLCOLOR()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
+  ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_WM_NCHITTEST()
+  ON_WM_GETMINMAXINFO()
+  ON_WM_SETCURSOR()
+  ON_WM_NCLBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} {
@@ -68,6 +79,8 @@ BOOL CZimbrelDlg::OnInitDialog() {
   m_btnLine2.LoadBitmaps(IDB_LINE, IDB_LINE, IDB_LINE);
   m_btnLine2.SizeToContent();
 
+  SetTimer(IDT_HOVER, HOVER_PERIOD_MS, nullptr);
+
   m_pTabManager = new CTabManager;
   m_pTabManager->m_pDlg = this;
 
@@ -81,7 +94,11 @@ BOOL CZimbrelDlg::OnInitDialog() {
 
   OpenLink(u"游戏中心", m_pTabManager, OPEN_IN_TAB, ZIMBREL_PORTAL_BASE u"/zimbrel_game.php");
 
+  CreateLinkLabels();
+
   m_bInitialized = true;
+  // The first layout pass runs once the loop takes this; it measures the window itself.
+  PostMessage(WM_SIZE, SIZE_RESTORED, 0);
   return TRUE;
 }
 

@@ -12,6 +12,11 @@ class CStaticEx;
 // Text colour of the navigation and clear-cache links and the two static texts.
 constexpr COLORREF TEXT_COLOR = RGB(167, 237, 247);
 
+// The hover-focus timer: gives the focus (and so the hover image) to the
+// caption or tab close button under the pointer.
+constexpr UINT_PTR IDT_HOVER = 1;
+constexpr UINT HOVER_PERIOD_MS = 200;
+
 class CZimbrelDlg : public CDialogEx, public IDispatch {
   DECLARE_MESSAGE_MAP()
 
@@ -46,6 +51,10 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Creates the navigation labels and the clear-cache label.
+  BOOL CreateLinkLabels();
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -56,4 +65,22 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnDestroy();
   void OnBnClickedTab(UINT nID);
+
+  // Window chrome and layout.
+  void OnBnClickedMin();
+  void OnBnClickedMax();
+  void OnBnClickedClose();
+  void OnSize(UINT nType, int cx, int cy);
+  LRESULT OnNcHitTest(CPoint point);
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  void OnNcLButtonDown(UINT nHitTest, CPoint point);
+  void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnTimer(UINT_PTR nIDEvent);
+
+ private:
+  // The steps of a press and a move on the dialog's own surface.
+  void OpenLinkAt(CPoint point);
+  void HoverLinks(CPoint point);
 };

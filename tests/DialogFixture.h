@@ -44,3 +44,10 @@ class DialogTest : public HeadlessTest {
 
   std::unique_ptr<CZimbrelDlg> dlg;
 };
+
+// Readable failure messages for the geometry records.
+inline void PrintTo(const RECT& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const CRect& r, std::ostream* os) { PrintTo(static_cast<const RECT&>(r), os); }
+inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }

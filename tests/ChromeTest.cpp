@@ -1,0 +1,182 @@
+// The dialog's window behaviour through the real dialog: layout passes,
+// maximize and restore, closing, the keyboard rules, moving and resizing.
+#include "DialogFixture.h"
+#include "WindowSystem.h"
+
+namespace {
+
+class ChromeTest : public DialogTest {
+ protected:
+  CRect Rect(int id) const { return ClientRectOf(dlg->GetDlgItem(id)); }
+  CRect WindowRect() const {
+    CRect rc;
+    dlg->GetWindowRect(&rc);
+    return rc;
+  }
+};
+
+TEST_F(ChromeTest, TheFirstLayoutPassUsesTheRealWindowSize) {
+  CRect win = WindowRect();
+  const int W = win.Width(), H = win.Height();
+  EXPECT_EQ(Rect(IDC_MIN), CRect(W - 110, 0, W - 76, 22));
+  EXPECT_EQ(Rect(IDC_CLOSE), CRect(W - 40, 0, W - 6, 22));
+  EXPECT_EQ(Rect(IDC_GRIP), CRect(W - 10, H - 10, W - 2, H - 2));
+  EXPECT_EQ(Rect(IDC_VERSION), CRect(20, H - 25, 120, H - 10));
+  EXPECT_EQ(Rect(IDC_BOSSKEY), CRect(W - 120, H - 25, W - 20, H - 10));
+  EXPECT_EQ(ClientRectOf(Tabs().m_entries[0].pBrowser), CRect(-1, 78, W - 1, H - 32));
+}
+
+TEST_F(ChromeTest, ASizeMessageBeforeInitialisationMovesNothing) {
+  // While the dialog is not initialised a size message only gets default processing.
+  Resize(800, 600);
+  CRect before = Rect(IDC_MIN);
+  dlg->m_bInitialized = false;
+  dlg->MoveWindow(0, 0, 900, 650);
+  host.Pump();
+  EXPECT_EQ(Rect(IDC_MIN), before);
+  dlg->m_bInitialized = true;
+  dlg->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+  EXPECT_EQ(Rect(IDC_MIN), CRect(790, 0, 824, 22));
+}
+
+TEST_F(ChromeTest, EverySizeChangeLaysOutTheChromeAndThePage) {
+  Resize(800, 600);
+  EXPECT_EQ(Rect(IDC_MAX), CRect(725, 0, 759, 22));
+  EXPECT_EQ(Rect(IDC_LINE2), CRect(724, 0, 725, 19));
+  EXPECT_EQ(Rect(IDC_LINE1), CRect(759, 0, 760, 19));
+  EXPECT_EQ(Rect(IDC_BOSSKEY), CRect(680, 575, 780, 590));
+  EXPECT_EQ(host.WebView(Tabs().m_entries[0].pBrowser->m_hWnd)->rect, (RECT{-1, 78, 799, 568}));
+}
+
+TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
+  host.SetScreen(RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+  dlg->MoveWindow(100, 50, 800, 600);
+  host.Pump();
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  host.Pump();
+  EXPECT_TRUE(dlg->m_bMaximized);
+  EXPECT_EQ(WindowRect(), CRect(0, 0, 1920, 1040));
+  EXPECT_EQ(Rect(IDC_CLOSE), CRect(1880, 0, 1914, 22));
+  EXPECT_EQ(host.Surface(Top())->rect, (RECT{0, 0, 1920, 1040}));
+
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  host.Pump();
+  EXPECT_FALSE(dlg->m_bMaximized);
+  EXPECT_EQ(WindowRect(), CRect(100, 50, 900, 650));
+  EXPECT_EQ(Rect(IDC_CLOSE), CRect(760, 0, 794, 22));
+}
+
+TEST_F(ChromeTest, MaximizeUsesTheWorkAreasBottomFromTheScreenCorner) {
+  host.SetScreen(RECT{0, 0, 1920, 1080}, RECT{0, 40, 1920, 1080});  // a task bar at the top
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  host.Pump();
+  EXPECT_EQ(WindowRect(), CRect(0, 0, 1920, 1080));
+}
+
+TEST_F(ChromeTest, MinimizeKeepsTheMaximizeState) {
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MIN, BN_CLICKED), 0);
+  host.Pump();
+  EXPECT_TRUE(dlg->IsIconic());
+  EXPECT_TRUE(dlg->m_bMaximized);
+  EXPECT_EQ(host.Surface(Top())->state, zhost::SurfaceState::Minimized);
+}
+
+TEST_F(ChromeTest, CloseAsksFirstAndOnlyOkCloses) {
+  host.AnswerMessageBox(IDCANCEL);
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  const zhost::MessageBoxCall& box = host.MessageBoxes()[0];
+  EXPECT_EQ(box.text, u"你确认要退出微端吗？\n");
+  EXPECT_EQ(box.caption, u"登录器");
+  EXPECT_EQ(box.type, MB_ICONWARNING | MB_OKCANCEL);
+  EXPECT_EQ(box.owner, Top());
+  EXPECT_FALSE(dlg->HasEnded());
+
+  host.AnswerMessageBox(IDOK);
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
+  EXPECT_TRUE(dlg->HasEnded());
+  EXPECT_EQ(dlg->ModalResult(), IDCANCEL);
+}
+
+TEST_F(ChromeTest, ReturnNeverReachesAPageButOtherKeysDo) {
+  host.FocusPage(Tabs().m_entries[0].pBrowser->m_hWnd);
+  EXPECT_TRUE(host.KeyDown(VK_RETURN));   // discarded by the dialog
+  EXPECT_FALSE(host.KeyDown('A'));        // handed on to the page
+  EXPECT_FALSE(host.KeyUp(VK_RETURN));    // only key-downs are filtered
+  EXPECT_EQ(host.KeysToPages(), (std::vector<unsigned>{'A'}));
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  EXPECT_FALSE(dlg->HasEnded());  // Return did not stand for OK
+}
+
+TEST_F(ChromeTest, EscapeHidesAndShowsAutoRepeatIncluded) {
+  host.FocusPage(Tabs().m_entries[0].pBrowser->m_hWnd);
+  EXPECT_TRUE(host.KeyDown(VK_ESCAPE));
+  EXPECT_FALSE(dlg->IsWindowVisible());
+  EXPECT_EQ(host.Surface(Top())->state, zhost::SurfaceState::Hidden);
+  // A key-down that still reaches the dialog while hidden shows it again.
+  EXPECT_TRUE(host.KeyDown(VK_ESCAPE, true));
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  EXPECT_TRUE(host.KeysToPages().empty());
+  EXPECT_FALSE(dlg->HasEnded());
+}
+
+TEST_F(ChromeTest, APressOnTheFreeSurfaceMovesTheWindowWithThePointer) {
+  dlg->MoveWindow(100, 100, 800, 600);
+  host.Pump();
+  host.MouseDown(100 + 400, 100 + 30);
+  EXPECT_TRUE(host.Dragging());
+  host.MouseMove(100 + 450, 100 + 80);
+  host.MouseUp(100 + 450, 100 + 80);
+  EXPECT_EQ(WindowRect(), CRect(150, 150, 950, 750));
+}
+
+TEST_F(ChromeTest, TheRightAndBottomEdgesResizeAndTheLayoutFollows) {
+  dlg->MoveWindow(100, 100, 800, 600);
+  host.Pump();
+  struct Case {
+    int x, y, dx, dy;
+    CRect expected;
+  } cases[] = {
+      {100 + 798, 100 + 40, 50, 0, CRect(100, 100, 950, 700)},      // right edge, above the page
+      {100 + 300, 100 + 598, 0, 40, CRect(100, 100, 950, 740)},     // bottom edge
+      {100 + 849, 100 + 639, -49, -39, CRect(100, 100, 901, 701)},  // bottom-right corner
+  };
+  for (const Case& c : cases) {
+    host.MouseMove(c.x, c.y);
+    host.MouseDown(c.x, c.y);
+    host.MouseMove(c.x + c.dx, c.y + c.dy);
+    host.MouseUp(c.x + c.dx, c.y + c.dy);
+    EXPECT_EQ(WindowRect(), c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(Rect(IDC_CLOSE).left, c.expected.Width() - 40);
+  }
+}
+
+TEST_F(ChromeTest, SizingCursorsShowOverTheEdges) {
+  dlg->MoveWindow(100, 100, 800, 600);
+  host.Pump();
+  host.MouseMove(100 + 799, 100 + 300);
+  EXPECT_EQ(host.CursorShape(), IDC_SIZEWE_ID);
+  host.MouseMove(100 + 400, 100 + 599);
+  EXPECT_EQ(host.CursorShape(), IDC_SIZENS_ID);
+  host.MouseMove(100 + 1, 100 + 1);  // a cursor zone that does not resize
+  EXPECT_EQ(host.CursorShape(), IDC_SIZENWSE_ID);
+  host.MouseDown(100 + 1, 100 + 1);
+  host.MouseMove(100 + 11, 100 + 21);
+  host.MouseUp(100 + 11, 100 + 21);
+  EXPECT_EQ(WindowRect(), CRect(110, 120, 910, 720));  // a move, not a resize
+}
+
+TEST_F(ChromeTest, PressesOnTheGripSeparatorsAndLogoNeitherMoveNorResize) {
+  CRect before = WindowRect();
+  for (int id : {IDC_GRIP, IDC_LINE1, 0}) {
+    CRect rc = Rect(id);
+    host.MouseDown(before.left + rc.left + rc.Width() / 2, before.top + rc.top + rc.Height() / 2);
+    EXPECT_FALSE(host.Dragging()) << id;
+    host.MouseUp(before.left + rc.left + rc.Width() / 2, before.top + rc.top + rc.Height() / 2);
+  }
+  EXPECT_EQ(WindowRect(), before);
+  EXPECT_FALSE(dlg->HasEnded());
+}
+
+}  // namespace

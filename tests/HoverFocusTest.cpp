@@ -1,0 +1,109 @@
+// The hover-focus timer, tick by tick on the virtual clock.
+#include <cstdlib>
+
+#include "DialogFixture.h"
+
+namespace {
+
+class HoverFocusTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    dlg->MoveWindow(0, 0, 800, 600);
+    host.Pump();
+  }
+  void PointAt(CWnd* wnd) {
+    CRect rc;
+    wnd->GetWindowRect(&rc);
+    host.MouseMove(rc.left + rc.Width() / 2, rc.top + rc.Height() / 2);
+  }
+  void Tick() { host.Advance(HOVER_PERIOD_MS); }
+  CWnd* Focus() const { return CWnd::GetFocus(); }
+  CButtonEx* Close(int tab) const { return Tabs().m_entries[static_cast<size_t>(tab)].pCloseButton; }
+};
+
+TEST_F(HoverFocusTest, CaptionButtonsTakeTheFocusWhileThePointerRestsOnThem) {
+  PointAt(&dlg->m_btnMax);
+  host.Advance(HOVER_PERIOD_MS - 1);
+  EXPECT_NE(Focus(), &dlg->m_btnMax);
+  host.Advance(1);
+  EXPECT_EQ(Focus(), &dlg->m_btnMax);
+  // Straight onto another caption button: it gets the focus at the next tick.
+  PointAt(&dlg->m_btnClose);
+  Tick();
+  EXPECT_EQ(Focus(), &dlg->m_btnClose);
+  // Off onto the free surface: the dialog takes the focus back.
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(Focus(), dlg.get());
+}
+
+TEST_F(HoverFocusTest, TheFocusImageIsTheHoverImage) {
+  CRect rc = ClientRectOf(&dlg->m_btnClose);
+  COLORREF normal = host.Pixel(Top(), rc.left + 1, rc.top + 1);
+  PointAt(&dlg->m_btnClose);
+  Tick();
+  COLORREF hover = host.Pixel(Top(), rc.left + 1, rc.top + 1);
+  EXPECT_NE(hover, normal);
+  EXPECT_LE(std::abs(GetGValue(hover) - 242), 8);  // near the top of the light gradient
+  EXPECT_EQ(GetBValue(hover), 255);
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(host.Pixel(Top(), rc.left + 1, rc.top + 1), normal);
+}
+
+TEST_F(HoverFocusTest, TabCloseButtonsTakeTheFocusEveryTickAndLoseItAfterwards) {
+  OpenInTab(u"B", u"http://portal.test/b");
+  PointAt(Close(1));
+  Tick();
+  EXPECT_EQ(Focus(), Close(1));
+  Tick();
+  EXPECT_EQ(Focus(), Close(1));
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(Focus(), dlg.get());
+  // From a close button straight onto a caption button.
+  PointAt(Close(1));
+  Tick();
+  PointAt(&dlg->m_btnMin);
+  Tick();
+  EXPECT_EQ(Focus(), &dlg->m_btnMin);
+}
+
+TEST_F(HoverFocusTest, StraightFromOneCloseButtonToAnother) {
+  OpenInTab(u"B", u"http://portal.test/b");
+  OpenInTab(u"C", u"http://portal.test/c");
+  // From an earlier tab's button to a later one: the dialog takes the focus
+  // again in the same tick, the new button gets it for good at the next.
+  PointAt(Close(1));
+  Tick();
+  PointAt(Close(2));
+  Tick();
+  EXPECT_EQ(Focus(), dlg.get());
+  Tick();
+  EXPECT_EQ(Focus(), Close(2));
+  // From a later tab's button to an earlier one: at once.
+  PointAt(Close(1));
+  Tick();
+  EXPECT_EQ(Focus(), Close(1));
+}
+
+TEST_F(HoverFocusTest, FocusElsewhereIsLeftAloneAndOtherTimersOnlyGetDefaults) {
+  CWnd* browser = Tabs().m_entries[0].pBrowser;
+  host.FocusPage(browser->m_hWnd);
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(Focus(), browser);
+  // Resting on a caption button takes the focus from the page for good.
+  PointAt(&dlg->m_btnMin);
+  Tick();
+  EXPECT_EQ(Focus(), &dlg->m_btnMin);
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(Focus(), dlg.get());
+  PointAt(&dlg->m_btnMax);
+  dlg->SendMessage(WM_TIMER, 2, 0);
+  EXPECT_EQ(Focus(), dlg.get());
+}
+
+}  // namespace
