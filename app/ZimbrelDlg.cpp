@@ -18,6 +18,8 @@ BEGIN_MESSAGE_MAP(CZimbrelDlg, CDialogEx)
   ON_WM_TIMER()
   ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_COMMAND(ID_TRAY_EXIT, OnTrayExit)
+  ON_COMMAND(ID_TRAY_SHOW, OnTrayShow)
   ON_WM_NCHITTEST()
   ON_WM_GETMINMAXINFO()
   ON_WM_SETCURSOR()
@@ -78,6 +80,15 @@ BOOL CZimbrelDlg::OnInitDialog() {
   m_btnLine1.SizeToContent();
   m_btnLine2.LoadBitmaps(IDB_LINE, IDB_LINE, IDB_LINE);
   m_btnLine2.SizeToContent();
+
+  m_nid.cbSize = NOTIFYICONDATAW_SIZE;
+  m_nid.hWnd = m_hWnd;
+  m_nid.uID = IDR_MAINFRAME;
+  m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  m_nid.uCallbackMessage = WM_TRAYICON;
+  m_nid.hIcon = m_hIcon;
+  wnsprintfW(m_nid.szTip, 128, u"%s", u"Tolvo星澜");
+  Shell_NotifyIconW(NIM_ADD, &m_nid);
 
   SetTimer(IDT_HOVER, HOVER_PERIOD_MS, nullptr);
 
@@ -149,7 +160,10 @@ HBRUSH CZimbrelDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   return hbr;
 }
 
-void CZimbrelDlg::OnDestroy() { CDialogEx::OnDestroy(); }
+void CZimbrelDlg::OnDestroy() {
+  CDialogEx::OnDestroy();
+  Shell_NotifyIconW(NIM_DELETE, &m_nid);
+}
 
 void CZimbrelDlg::OnBnClickedTab(UINT nID) {
   if (m_pTabManager != nullptr) m_pTabManager->ActivateTab(static_cast<int>(nID));

@@ -17,6 +17,11 @@ constexpr COLORREF TEXT_COLOR = RGB(167, 237, 247);
 constexpr UINT_PTR IDT_HOVER = 1;
 constexpr UINT HOVER_PERIOD_MS = 200;
 
+// The notification-area icon's callback message and its menu's commands.
+constexpr UINT WM_TRAYICON = WM_USER + 101;
+constexpr UINT ID_TRAY_EXIT = 10005;
+constexpr UINT ID_TRAY_SHOW = 10008;
+
 class CZimbrelDlg : public CDialogEx, public IDispatch {
   DECLARE_MESSAGE_MAP()
 
@@ -52,8 +57,11 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Creates the navigation labels and the clear-cache label.
   BOOL CreateLinkLabels();
+  // Deletes every file below `folder` and keeps every folder; never follows a link.
+  void ClearFolder(LPCWSTR folder);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -78,9 +86,14 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnTimer(UINT_PTR nIDEvent);
+  void OnTrayShow();
+  void OnTrayExit();
 
  private:
   // The steps of a press and a move on the dialog's own surface.
   void OpenLinkAt(CPoint point);
   void HoverLinks(CPoint point);
+  void CreateClearCacheLabel();
+  void ClearCacheAt(CPoint point);
+  void HoverClearCache(CPoint point);
 };

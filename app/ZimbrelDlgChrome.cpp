@@ -100,6 +100,7 @@ void CZimbrelDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI) { CDialogEx::OnGetMinMaxInf
 
 void CZimbrelDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   OpenLinkAt(point);
+  ClearCacheAt(point);
   // Whatever the press did, it goes on to move the window with the pointer.
   CPoint screen = point;
   ClientToScreen(&screen);
@@ -109,5 +110,6 @@ void CZimbrelDlg::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CZimbrelDlg::OnMouseMove(UINT nFlags, CPoint point) {
   HoverLinks(point);
+  HoverClearCache(point);
   CDialogEx::OnMouseMove(nFlags, point);
 }

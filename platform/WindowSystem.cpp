@@ -5,6 +5,7 @@
 
 #include "ClassProcs.h"
 #include "Com.h"
+#include "FileFind.h"
 #include "Shell.h"
 #include "Wnd.h"
 
@@ -135,6 +136,13 @@ void WindowSystem::DestroyTree(HWND hwnd) {
     }
   }
   m_windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+}
+
+void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
+  std::string cache = NativePath(Host().CacheFolder());
+  if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
+      nativePath[cache.size()] == '/')
+    m_webCacheTouched = true;
 }
 
 void WindowSystem::FlushDeletes() {
@@ -427,6 +435,7 @@ bool WindowSystem::PumpPending() {
       if (msg.hwnd != nullptr && Find(msg.hwnd) == nullptr) continue;
       if (!PreTranslate(msg)) Dispatch(msg);
       FlushDeletes();
+      if (std::exchange(m_webCacheTouched, false)) Host().DropWebMemoryCache();
       continue;
     }
     // Timer messages come when nothing else is queued, one per due timer.

@@ -111,6 +111,10 @@ class WindowSystem : public zhost::HostSink {
   void ReleaseCapture();
   HWND Capture() const { return m_capture; }
 
+  // A file was deleted: when it lay in the web engine's disk cache, the
+  // engine's memory cache is dropped too once the current message is handled.
+  void NoteFileDeleted(const std::string& nativePath);
+
   // Painting: the target of the current BeginPaint.
   PaintTarget BeginPaintTarget(HWND hwnd);
 
@@ -144,6 +148,7 @@ class WindowSystem : public zhost::HostSink {
   HWND m_hoverTop = nullptr;
   std::vector<PaintTarget> m_paintStack;
   std::vector<CWnd*> m_deleteLater;
+  bool m_webCacheTouched = false;
 };
 
 inline bool IsBrowserClass(const std::u16string& cls) { return cls == u"WebBrowser"; }

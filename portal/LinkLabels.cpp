@@ -34,6 +34,7 @@ BOOL CZimbrelDlg::CreateLinkLabels() {
     pLabel->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     pLabel->m_crText = TEXT_COLOR;
   }
+  CreateClearCacheLabel();
   return TRUE;
 }
 

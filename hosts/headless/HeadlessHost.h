@@ -82,6 +82,7 @@ class HeadlessHost : public Host {
   bool TrayAdd(const TrayIcon& icon) override;
   bool TrayRemove(HWND owner, unsigned id) override;
   std::u16string CacheFolder() override { return m_cacheFolder; }
+  void DropWebMemoryCache() override { ++m_memoryCacheDrops; }
 
   // Screen and clock.
   void SetScreen(const RECT& screen, const RECT& workArea) {
@@ -118,6 +119,7 @@ class HeadlessHost : public Host {
   void TrayEvent(HWND owner, unsigned id, zhost::TrayEvent event);
   unsigned CursorShape() const { return m_cursorId; }
   void SetCacheFolder(std::u16string folder) { m_cacheFolder = std::move(folder); }
+  int MemoryCacheDrops() const { return m_memoryCacheDrops; }
 
   // Web views.
   const std::map<HWND, WebViewState>& WebViews() const { return m_views; }
@@ -153,6 +155,7 @@ class HeadlessHost : public Host {
   std::vector<std::u16string> m_external;
   std::map<unsigned, TrayIcon> m_tray;
   std::u16string m_cacheFolder;
+  int m_memoryCacheDrops = 0;
   struct Drag {
     HWND top = nullptr;
     unsigned edge = 0;  // 0 moves

@@ -77,8 +77,11 @@ class Host {
   virtual bool OpenExternal(const std::u16string& address) = 0;
   virtual bool TrayAdd(const TrayIcon& icon) = 0;
   virtual bool TrayRemove(HWND owner, unsigned id) = 0;
-  // The web engine's disk cache folder of this program; empty when unknown.
+  // The web engine's disk cache folder of this program (a path as
+  // zplat::ModelPath gives it); empty when unknown.
   virtual std::u16string CacheFolder() = 0;
+  // Files of that folder were deleted: pages must load again from the network.
+  virtual void DropWebMemoryCache() {}
 };
 
 // The host the layer runs on; set once by main() or a test fixture.

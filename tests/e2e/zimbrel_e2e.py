@@ -121,6 +121,24 @@ class Image:
             return 0.0
         return sum(1 for a, b in pairs if near(a, b, tolerance)) / len(pairs)
 
+    def bounds(self, colour, tolerance=3):
+        """Bounding box (left, top, right, bottom) of the pixels near `colour`, or None."""
+        hits = [i for i, p in enumerate(self.pixels()) if near(p, colour, tolerance)]
+        if not hits:
+            return None
+        xs = [i % self.width for i in hits]
+        return (min(xs), hits[0] // self.width, max(xs) + 1, hits[-1] // self.width + 1)
+
+    def changes(self, other, tolerance=3):
+        """Bounding box of the pixels that differ from a picture of the same size, or None."""
+        if (self.width, self.height) != (other.width, other.height):
+            raise ValueError("pictures of different sizes")
+        hits = [i for i, (a, b) in enumerate(zip(self.pixels(), other.pixels())) if not near(a, b, tolerance)]
+        if not hits:
+            return None
+        xs = [i % self.width for i in hits]
+        return (min(xs), hits[0] // self.width, max(xs) + 1, hits[-1] // self.width + 1)
+
     def save(self, path):
         """Writes the picture as PNG (through ImageMagick)."""
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
@@ -334,6 +352,15 @@ class Session:
                 best = rect
         return best if best is not None and best[2] > 50 and best[3] > 50 else None
 
+    def windows_named(self, name):
+        """Ids of the visible windows whose title contains `name`."""
+        return self.x("xdotool", "search", "--onlyvisible", "--name", name, check=False).stdout.split()
+
+    def wait_exit(self, timeout=10):
+        """The program's exit code once it has ended by itself."""
+        wait_until(lambda: self.app.poll() is not None, timeout, what="zimbrel to exit")
+        return self.app.returncode
+
     def wait_window(self, timeout=20):
         def probe():
             if not self.alive():
@@ -384,6 +411,59 @@ class Window:
     def page_area(self):
         """Where the active tab's page lies: left -1, top 78, width W, height H - 110."""
         return (-1, 78, self.w - 1, self.h - 32)
+
+
+# ---- The demo portal's pages ----
+
+
+def game_centre(page):
+    """How far a picture of the page area looks like the game centre page: a
+    dict of measures with their least values, and whether all are met. The
+    page has a sky-blue header band 52 pixels high, a light background with
+    white cards, the deep-blue heading and the orange blocks of the first
+    game's card."""
+    header = page.crop(0, 2, page.width, 50)
+    body = page.crop(0, 60, page.width, page.height)
+    measures = {
+        "header sky share": (header.share(FRAME), 0.6),
+        "body light share": (body.share(LIGHT), 0.2),
+        "body white share": (body.share(WHITE, 0), 0.08),
+        "accent pixels": (body.count(ACCENT, 12), 30),
+        "orange block pixels": (body.count(WARM, 6), 200),
+    }
+    return measures, all(value >= least for value, least in measures.values())
+
+
+def describe(measures):
+    return ", ".join(f"{name} {value:.3g} (least {least})" for name, (value, least) in measures.items())
+
+
+def wait_game_centre(session, window, name="first-tab", timeout=30):
+    """Screenshots until the page area shows the game centre; the last screenshot."""
+    def loaded(image):
+        return game_centre(window.on(image, *window.page_area()))[1]
+    return session.wait_screen(name, loaded, timeout=timeout)
+
+
+# ---- The program's own surface ----
+
+LINE = (10, 152, 222)  # the separators between the caption buttons (bitmap 134)
+
+
+def check_caption_buttons(shot, win):
+    """Minimize, maximize and close at W - 110 + 35 i, each showing its normal
+    or its focus (hover) picture, and the separators in the gaps."""
+    W = win.w
+    for i, (name, normal, focus) in enumerate((("minimize", 139, 138), ("maximize", 136, 135), ("close", 131, 130))):
+        left = W - 110 + 35 * i
+        seen = win.on(shot, left, 0, left + 34, 22)
+        best = max(seen.match(bitmap(normal), ignore=FRAME), seen.match(bitmap(focus), ignore=FRAME))
+        if best < 0.98:
+            raise Failure(f"{name} button at ({left}, 0): matches its pictures at only {best:.1%}")
+    for left in (W - 76, W - 41):
+        share = win.on(shot, left, 0, left + 1, 19).share(LINE)
+        if share < 0.95:
+            raise Failure(f"separator at x {left}: only {share:.1%} RGB{LINE}")
 
 
 def arguments(description):

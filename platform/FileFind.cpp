@@ -1,0 +1,165 @@
+#include "FileFind.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "WindowSystem.h"
+
+namespace zplat {
+
+// A "\" inside a name maps to U+F05C and an invalid UTF-8 byte b to the lone
+// surrogate U+DC00 + b, so every name the file system lists comes back intact.
+std::u16string ModelPath(const std::string& native) {
+  std::u16string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(native.data());
+  size_t n = native.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char c = s[i];
+    if (c == '\\') {
+      out.push_back(u'\uF05C');
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    std::uint32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    bool ok = extra > 0;
+    for (int k = 1; ok && k <= extra; ++k) {
+      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out.push_back(static_cast<char16_t>(0xDC00 + c));
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string NativePath(const std::u16string& path) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    std::uint32_t c = path[i];
+    if (c == u'\\') {
+      out.push_back('/');
+      continue;
+    }
+    if (c == 0xF05C) {
+      out.push_back('\\');
+      continue;
+    }
+    if (c >= 0xDC80 && c <= 0xDCFF) {  // an escaped byte
+      out.push_back(static_cast<char>(c - 0xDC00));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace zplat
+
+BOOL CFileFind::FindFile(LPCWSTR pstrName) {
+  Close();
+  std::u16string pattern = pstrName != nullptr ? pstrName : u"*.*";
+  if (pattern.size() > static_cast<size_t>(MAX_PATH - 1)) return FALSE;
+  size_t cut = pattern.find_last_of(u"\\/");
+  std::u16string folder = cut == std::u16string::npos ? u"." : pattern.substr(0, cut == 0 ? 1 : cut);
+  std::u16string mask = cut == std::u16string::npos ? pattern : pattern.substr(cut + 1);
+  std::string nativeMask = zplat::NativePath(mask);
+  bool all = mask == u"*.*" || mask == u"*";
+
+  // Never follow a link to the folder itself.
+  int fd = open(zplat::NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return FALSE;
+  }
+  while (dirent* d = readdir(dir)) {
+    if (!all && fnmatch(nativeMask.c_str(), d->d_name, FNM_PERIOD) != 0) continue;
+    struct stat st {};
+    DWORD attributes = 0;
+    if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+      else if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+      if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    m_entries.push_back(Entry{zplat::ModelPath(d->d_name), attributes});
+  }
+  closedir(dir);
+  if (m_entries.empty()) return FALSE;
+  return TRUE;
+}
+
+BOOL CFileFind::FindNextFile() {
+  if (m_next >= m_entries.size()) return FALSE;
+  m_current = static_cast<long>(m_next++);
+  return m_next < m_entries.size() ? TRUE : FALSE;
+}
+
+BOOL CFileFind::IsDots() const {
+  if (m_current < 0) return FALSE;
+  const std::u16string& name = m_entries[static_cast<size_t>(m_current)].name;
+  return name == u"." || name == u"..";
+}
+
+std::u16string CFileFind::GetFileName() const {
+  return m_current < 0 ? std::u16string() : m_entries[static_cast<size_t>(m_current)].name;
+}
+
+BOOL CFileFind::MatchesMask(DWORD dwMask) const {
+  return m_current >= 0 && (m_entries[static_cast<size_t>(m_current)].attributes & dwMask) != 0;
+}
+
+void CFileFind::Close() {
+  m_entries.clear();
+  m_next = 0;
+  m_current = -1;
+}
+
+BOOL DeleteFileW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) return FALSE;
+  std::string path = zplat::NativePath(lpFileName);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return FALSE;  // read-only
+  if (unlink(path.c_str()) != 0) return FALSE;
+  zplat::WindowSystem::Get().NoteFileDeleted(path);
+  return TRUE;
+}

@@ -1,0 +1,49 @@
+// Listing folders and deleting files on the real file system. Paths are
+// UTF-16 with "\" or "/" as separators; names that are not valid UTF-8 and
+// names holding a "\" survive the round trip to the file system unchanged.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WinConst.h"
+
+class CFileFind {
+ public:
+  CFileFind() = default;
+  ~CFileFind() { Close(); }
+  CFileFind(const CFileFind&) = delete;
+  CFileFind& operator=(const CFileFind&) = delete;
+
+  // Starts a search for "folder\*.*" (or another mask); FALSE when the folder
+  // cannot be listed or the pattern is longer than MAX_PATH - 1 units.
+  BOOL FindFile(LPCWSTR pstrName = nullptr);
+  // Steps to the next entry; FALSE when that entry is the last one.
+  BOOL FindNextFile();
+  BOOL IsDots() const;
+  std::u16string GetFileName() const;
+  // Attributes as the listing reports them, without following links: a
+  // symbolic link is FILE_ATTRIBUTE_REPARSE_POINT, never a directory.
+  BOOL MatchesMask(DWORD dwMask) const;
+  BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
+  void Close();
+
+ private:
+  struct Entry {
+    std::u16string name;
+    DWORD attributes;
+  };
+  std::vector<Entry> m_entries;
+  size_t m_next = 0;
+  long m_current = -1;
+};
+
+// Deletes a file (never a folder; a link itself, not its target). Fails for
+// read-only files, as the model's file system does.
+BOOL DeleteFileW(LPCWSTR lpFileName);
+
+namespace zplat {
+// The file system's byte path for a model path, and back.
+std::string NativePath(const std::u16string& path);
+std::u16string ModelPath(const std::string& native);
+}  // namespace zplat

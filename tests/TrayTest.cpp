@@ -1,0 +1,110 @@
+// The notification-area icon through the real dialog.
+#include "DialogFixture.h"
+
+namespace {
+
+class TrayTest : public DialogTest {
+ protected:
+  void Tray(zhost::TrayEvent event) { host.TrayEvent(Top(), IDR_MAINFRAME, event); }
+};
+
+// Records what reaches the base window procedure.
+class CRecordingDlg : public CZimbrelDlg {
+ public:
+  std::vector<UINT> seen;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = CZimbrelDlg::DefWindowProc(message, wParam, lParam);
+    seen.push_back(message);
+    return r;
+  }
+};
+
+TEST_F(TrayTest, TheIconRecordIsFilledAndTheIconAdded) {
+  const NOTIFYICONDATAW& nid = dlg->m_nid;
+  EXPECT_EQ(nid.cbSize, 956u);
+  EXPECT_EQ(nid.hWnd, Top());
+  EXPECT_EQ(nid.uID, 128u);
+  EXPECT_EQ(nid.uFlags, 7u);
+  EXPECT_EQ(nid.uCallbackMessage, 1125u);
+  EXPECT_EQ(nid.hIcon, dlg->m_hIcon);
+  EXPECT_EQ(std::u16string(nid.szTip), u"Tolvo星澜");
+  EXPECT_EQ(nid.dwState, 0u);
+  EXPECT_EQ(nid.uVersion, 0u);
+  ASSERT_EQ(host.TrayIcons().count(128), 1u);
+  EXPECT_EQ(host.TrayIcons().at(128).tip, u"Tolvo星澜");
+  EXPECT_TRUE(host.TrayIcons().at(128).icon);
+}
+
+TEST_F(TrayTest, ARightPressOpensTheTwoEntryMenuAtTheCursor) {
+  host.MouseMove(1500, 1030);
+  Tray(zhost::TrayEvent::RightDown);
+  ASSERT_EQ(host.Menus().size(), 1u);
+  const zhost::MenuCall& menu = host.Menus()[0];
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[0].text, u"显示主窗口");
+  EXPECT_EQ(menu.items[0].command, ID_TRAY_SHOW);
+  EXPECT_EQ(menu.items[1].text, u"退出");
+  EXPECT_EQ(menu.items[1].command, ID_TRAY_EXIT);
+  EXPECT_EQ(menu.at, (POINT{1500, 1030}));
+  EXPECT_EQ(menu.owner, Top());
+  // Closed without a choice: nothing changes.
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  EXPECT_FALSE(dlg->HasEnded());
+}
+
+TEST_F(TrayTest, ShowAndDoubleClickBringBackAHiddenOrMaximizedWindow) {
+  struct Case {
+    bool maximize;
+    bool useMenu;
+  } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+  dlg->MoveWindow(100, 100, 800, 600);
+  host.Pump();
+  for (const Case& c : cases) {
+    if (c.maximize) dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+    host.KeyDown(VK_ESCAPE);
+    ASSERT_FALSE(dlg->IsWindowVisible());
+    if (c.useMenu) {
+      host.AnswerMenu(ID_TRAY_SHOW);
+      Tray(zhost::TrayEvent::RightDown);
+    } else {
+      Tray(zhost::TrayEvent::LeftDouble);
+    }
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_FALSE(dlg->m_bMaximized);
+    CRect rc;
+    dlg->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(100, 100, 900, 700)) << c.maximize << c.useMenu;
+    // The maximize images are back: a press maximizes again.
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+    EXPECT_TRUE(dlg->m_bMaximized);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  }
+}
+
+TEST_F(TrayTest, ExitClosesWithoutAskingAndTheIconGoes) {
+  host.AnswerMenu(ID_TRAY_EXIT);
+  Tray(zhost::TrayEvent::RightDown);
+  EXPECT_TRUE(host.MessageBoxes().empty());
+  EXPECT_TRUE(dlg->HasEnded());
+  dlg->DestroyWindow();
+  EXPECT_EQ(host.TrayIcons().count(128), 0u);
+}
+
+TEST_F(TrayTest, OnlyTheEventInLParamCountsAndEveryMessageReachesTheBase) {
+  dlg->DestroyWindow();
+  auto recording = std::make_unique<CRecordingDlg>();
+  ASSERT_TRUE(recording->Create(IDD_MAIN));
+  host.Pump();
+  recording->ShowWindow(SW_HIDE);
+  for (LPARAM event : {LPARAM{WM_LBUTTONDOWN}, LPARAM{WM_LBUTTONUP}, LPARAM{WM_MOUSEMOVE}, LPARAM{WM_RBUTTONUP}})
+    recording->SendMessage(WM_TRAYICON, 77, event);
+  EXPECT_FALSE(recording->IsWindowVisible());
+  EXPECT_TRUE(host.Menus().empty());
+  recording->seen.clear();
+  recording->SendMessage(WM_TRAYICON, 12345, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(recording->IsWindowVisible());
+  EXPECT_EQ(recording->seen.back(), WM_TRAYICON);
+  recording->DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+"""The window's own behaviour on a real display: a press on its free surface
+moves it, presses on its right and bottom edges resize it (and the layout
+follows), and the close button asks first: Cancel keeps the program, OK ends it."""
+
+import sys
+
+import zimbrel_e2e as e2e
+from zimbrel_e2e import Failure, Window
+
+BOX_TITLE = "登录器"
+
+
+def main():
+    args = e2e.arguments(__doc__)
+    with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
+        win = Window(session.wait_window())
+        e2e.wait_game_centre(session, win)
+        state = {"win": win}
+
+        def drag(start, offset):
+            """Presses at a screen point, moves by `offset` in steps, releases."""
+            x, y = start
+            session.press(x, y)
+            for step in (0.25, 0.5, 1.0):
+                session.move(x + round(offset[0] * step), y + round(offset[1] * step))
+            session.release(x + offset[0], y + offset[1])
+
+        def wait_rect(expected, what):
+            try:
+                return Window(e2e.wait_until(lambda: session.window() == expected and session.window(), 5,
+                                             what=what))
+            except Failure:
+                raise Failure(f"{what}: window at {session.window()}, expected {expected}") from None
+
+        def move():
+            w = state["win"]
+            drag((w.x + 400, w.y + 30), (120, 90))  # between the links and the clear-cache link
+            state["win"] = wait_rect((w.x + 120, w.y + 90, w.w, w.h), "moved window")
+
+        def resize():
+            w = state["win"]
+            drag((w.x + w.w - 1, w.y + w.h // 2), (70, 0))  # the right edge's one free column
+            w = wait_rect((w.x, w.y, w.w + 70, w.h), "window wider")
+            drag((w.x + w.w // 2, w.y + w.h - 2), (0, 50))  # the bottom band
+            w = wait_rect((w.x, w.y, w.w, w.h + 50), "window taller")
+            state["win"] = w
+
+            # The layout follows: caption buttons at the new right edge, the
+            # page filling the new page area.
+            def laid_out(image):
+                try:
+                    e2e.check_caption_buttons(image, w)
+                except Failure:
+                    return False
+                return e2e.game_centre(w.on(image, *w.page_area()))[1]
+            try:
+                session.wait_screen("resized", laid_out, timeout=10)
+            except Failure:
+                shot = e2e.Image.from_png(session.shots[-1])
+                e2e.check_caption_buttons(shot, w)
+                measures, _ = e2e.game_centre(w.on(shot, *w.page_area()))
+                raise Failure("the page does not fill the new page area: " + e2e.describe(measures)) from None
+
+        def close_button():
+            # The program must know where its moved and resized window is to
+            # find the button under the pointer.
+            w = state["win"]
+            close = (w.x + w.w - 40 + 17, w.y + 11)
+            session.click(*close)
+            e2e.wait_until(lambda: session.windows_named(BOX_TITLE), 5, what="the close confirmation")
+            session.screenshot("close-box")
+            session.key("Escape")
+            e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the box to close on Escape")
+            if not session.alive() or session.window() is None:
+                raise Failure("cancelling the confirmation ended or hid the program")
+            session.click(*close)
+            e2e.wait_until(lambda: session.windows_named(BOX_TITLE), 5, what="the close confirmation again")
+            session.key("Return")
+            code = session.wait_exit(10)
+            if code != 0:
+                raise Failure(f"zimbrel exited with {code} after OK")
+
+        code = e2e.run([
+            ("a press on the free surface moves the window", move),
+            ("the right and bottom edges resize the window and the layout follows", resize),
+            ("the close button asks: Cancel keeps the program, OK ends it", close_button),
+        ])
+        if code != 0:
+            print(session.log()[-4000:], file=sys.stderr)
+        return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
