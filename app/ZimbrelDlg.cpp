@@ -27,6 +27,8 @@ BEGIN_MESSAGE_MAP(CZimbrelDlg, CDialogEx)
 END_MESSAGE_MAP()
 
 CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} {
+  // Only the portal's own pages may receive this automation object and call it.
+  AfxSetTrustedScriptOrigins(ZIMBREL_PORTAL_ORIGINS);
   for (NavLabel& slot : m_navLabels) slot = NavLabel{nullptr, RECT{0, 0, 0, 0}};
   m_rcClearCache = RECT{0, 0, 0, 0};
   m_hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME));

@@ -24,6 +24,7 @@ constexpr UINT ID_TRAY_SHOW = 10008;
 
 class CZimbrelDlg : public CDialogEx, public IDispatch {
   DECLARE_MESSAGE_MAP()
+  DECLARE_EVENTSINK_MAP()
 
  public:
   explicit CZimbrelDlg(CWnd* pParent = nullptr);
@@ -88,6 +89,8 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   void OnTimer(UINT_PTR nIDEvent);
   void OnTrayShow();
   void OnTrayExit();
+  // A tab's browser finished a document (top frame or sub-frame).
+  void OnDocumentComplete(UINT id, IDispatch* pDisp, VARIANT* URL);
 
  private:
   // The steps of a press and a move on the dialog's own surface.

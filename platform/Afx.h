@@ -11,6 +11,7 @@
 #include "Geometry.h"
 #include "Menu.h"
 #include "MsgMap.h"
+#include "ScriptHost.h"
 #include "Shell.h"
 #include "Static.h"
 #include "WinApi.h"

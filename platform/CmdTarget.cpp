@@ -6,6 +6,15 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   return &map;
 }
 
+BOOL CCmdTarget::OnEvent(UINT idCtrl, DISPID dispid, DISPPARAMS* pParams) {
+  for (const AFX_EVENTSINKMAP_ENTRY* e = GetEventSinkMap(); e != nullptr && e->pfn != nullptr; ++e) {
+    if (e->dispid != dispid || idCtrl < e->nFirstID || idCtrl > e->nLastID) continue;
+    e->pfn(this, idCtrl, pParams);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const {
   for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
        map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {

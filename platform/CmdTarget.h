@@ -1,6 +1,7 @@
 // Base of every class that has a message map.
 #pragma once
 
+#include "EventSink.h"
 #include "MsgMap.h"
 
 class CCmdTarget {
@@ -8,6 +9,10 @@ class CCmdTarget {
   virtual ~CCmdTarget() = default;
   virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
   static const AFX_MSGMAP* GetThisMessageMap();
+  // The embedded controls' events this object handles; none by default.
+  virtual const AFX_EVENTSINKMAP_ENTRY* GetEventSinkMap() const { return nullptr; }
+  // Runs the handler of a control's event; FALSE when there is none.
+  BOOL OnEvent(UINT idCtrl, DISPID dispid, DISPPARAMS* pParams);
 
  protected:
   // Finds the entry of this object's maps for a message (and command code and id).

@@ -54,10 +54,43 @@ void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet
 }
 
 namespace zplat {
-void BrowserDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) {
-  // Completed documents reach the parent's event sink with the script bridge.
-  (void)browser;
-  (void)topFrame;
-  (void)url;
+
+void BrowserDocumentComplete(HWND browser, bool, const std::u16string& url) {
+  // DocumentComplete(pDisp, URL) reaches the parent's event sink with the control's id.
+  WindowRecord* rec = WindowSystem::Get().Find(browser);
+  if (rec == nullptr || rec->control == nullptr || rec->parent == nullptr) return;
+  CWnd* parent = CWnd::FromHandle(rec->parent);
+  if (parent == nullptr) return;
+  VARIANT address;
+  VariantInit(&address);
+  address.vt = VT_BSTR;
+  address.bstrVal = SysAllocString(url.c_str());
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[1].vt = VT_DISPATCH;
+  args[1].pdispVal = rec->control;
+  args[0].vt = VT_VARIANT | VT_BYREF;
+  args[0].pvarVal = &address;
+  DISPPARAMS params{args, nullptr, 2, 0};
+  parent->OnEvent(rec->id, DISPID_DOCUMENTCOMPLETE, &params);
+  VariantClear(&address);
 }
+
+// Event arguments arrive last first; `index` counts from the first.
+size_t EventArgCount(DISPPARAMS* params) { return params != nullptr ? params->cArgs : 0; }
+static const VARIANT& EventArg(DISPPARAMS* params, size_t index) { return params->rgvarg[params->cArgs - 1 - index]; }
+IDispatch* EventDispatchArg(DISPPARAMS* params, size_t index) {
+  const VARIANT& v = EventArg(params, index);
+  return v.vt == VT_DISPATCH ? v.pdispVal : nullptr;
+}
+VARIANT* EventVariantArg(DISPPARAMS* params, size_t index) {
+  const VARIANT& v = EventArg(params, index);
+  return (v.vt & VT_BYREF) != 0 ? v.pvarVal : const_cast<VARIANT*>(&v);
+}
+long EventLongArg(DISPPARAMS* params, size_t index) {
+  const VARIANT& v = EventArg(params, index);
+  return v.vt == VT_I4 ? v.lVal : 0;
+}
+
 }  // namespace zplat

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ScriptHost.h"
 #include "WindowSystem.h"
 
 namespace zplat {
@@ -50,8 +51,12 @@ HRESULT WebBrowserControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags
     return S_OK;
   }
   if (dispIdMember == DISPID_DOCUMENT && (wFlags & DISPATCH_PROPERTYGET) != 0) {
-    // The document object arrives with the script bridge; until then there is none.
-    if (pVarResult != nullptr) VariantInit(pVarResult);
+    if (pVarResult == nullptr) return S_OK;
+    VariantInit(pVarResult);
+    if (IDispatch* document = NewDocumentObject(m_browser)) {
+      pVarResult->vt = VT_DISPATCH;
+      pVarResult->pdispVal = document;
+    }
     return S_OK;
   }
   return DISP_E_MEMBERNOTFOUND;

@@ -6,6 +6,7 @@
 #include "ClassProcs.h"
 #include "Com.h"
 #include "FileFind.h"
+#include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"
 
@@ -120,7 +121,10 @@ void WindowSystem::DestroyTree(HWND hwnd) {
   if (m_hoverTop == hwnd) m_hoverTop = nullptr;
   std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(m_queue, [&](const MSG& m) { return m.hwnd == hwnd; });
-  if (IsBrowserClass(rec->className)) Host().WebViewDestroy(hwnd);
+  if (IsBrowserClass(rec->className)) {
+    ForgetPageObjects(hwnd);
+    Host().WebViewDestroy(hwnd);
+  }
   if (rec->control != nullptr) std::exchange(rec->control, nullptr)->Release();
   if (rec->parent == nullptr) {
     Host().SurfaceDestroy(hwnd);
@@ -609,6 +613,11 @@ void WindowSystem::OnBrowserFocused(HWND browser) {
 
 void WindowSystem::OnDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) {
   BrowserDocumentComplete(browser, topFrame, url);
+}
+
+void WindowSystem::OnPageCall(HWND browser, const std::u16string& frameUrl, bool, unsigned object,
+                              const std::u16string& method, const std::vector<zhost::PageValue>& args) {
+  DispatchPageCall(browser, frameUrl, object, method, args);
 }
 
 void WindowSystem::OnTrayEvent(HWND owner, unsigned id, zhost::TrayEvent event) { TrayNotify(owner, id, event); }

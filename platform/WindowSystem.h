@@ -126,6 +126,8 @@ class WindowSystem : public zhost::HostSink {
   void OnCloseRequest(HWND top) override;
   void OnBrowserFocused(HWND browser) override;
   void OnDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) override;
+  void OnPageCall(HWND browser, const std::u16string& frameUrl, bool topFrame, unsigned object,
+                  const std::u16string& method, const std::vector<zhost::PageValue>& args) override;
   void OnTrayEvent(HWND owner, unsigned id, zhost::TrayEvent event) override;
   void RunUntil(const std::function<bool()>& done) override;
   void Pump() override { PumpPending(); }

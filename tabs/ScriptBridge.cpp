@@ -1,6 +1,8 @@
 // The main dialog as the automation object that pages call: one method,
-// "JSCallCpp"(title, address), which opens the address in a tab.
+// "JSCallCpp"(title, address), which opens the address in a tab; and the
+// hand-over of that object to every completed document of a tab.
 #include "../app/ZimbrelDlg.h"
+#include "../controls/ExplorerWebeb.h"
 #include "TabManager.h"
 
 namespace {
@@ -14,7 +16,25 @@ bool IsName(const OLECHAR* name, const char16_t* expected) {
   }
   return *name == *expected;
 }
+
+// Scripts may open web addresses only: the scheme (RFC 3986) is http or https.
+bool IsWebAddress(const OLECHAR* address) {
+  std::u16string scheme;
+  for (const OLECHAR* p = address; *p != u':'; ++p) {
+    char16_t c = *p;
+    bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+    if (c == 0 || !(letter || (other && p != address))) return false;
+    scheme.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+  }
+  return scheme == u"http" || scheme == u"https";
+}
 }  // namespace
+
+BEGIN_EVENTSINK_MAP(CZimbrelDlg, CDialogEx)
+  ON_EVENT_RANGE(CZimbrelDlg, TAB_ID_FIRST + BROWSER_ID_OFFSET, TAB_ID_FIRST + TAB_ID_COUNT + BROWSER_ID_OFFSET,
+                 DISPID_DOCUMENTCOMPLETE, OnDocumentComplete, VTS_DISPATCH VTS_PVARIANT)
+END_EVENTSINK_MAP()
 
 HRESULT CZimbrelDlg::QueryInterface(REFIID riid, void** ppvObject) {
   if (ppvObject == nullptr) return E_POINTER;
@@ -47,6 +67,52 @@ HRESULT CZimbrelDlg::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS*
   BSTR title = pDispParams->rgvarg[1].bstrVal;
   BSTR address = pDispParams->rgvarg[0].bstrVal;
   if (title == nullptr || address == nullptr) return S_OK;
+  if (!IsWebAddress(address)) return S_OK;  // javascript:, file: and the like open nothing
   OpenLink(title, m_pTabManager, OPEN_IN_TAB, address);
   return S_OK;
+}
+
+void CZimbrelDlg::OnDocumentComplete(UINT id, IDispatch*, VARIANT*) {
+  if (m_pTabManager == nullptr) return;
+  CExplorerWebeb* pBrowser = nullptr;
+  for (const TabEntry& entry : m_pTabManager->m_entries) {
+    if (entry.pBrowser != nullptr && entry.pBrowser->GetDlgCtrlID() == static_cast<int>(id)) {
+      pBrowser = entry.pBrowser;
+      break;
+    }
+  }
+  if (pBrowser == nullptr) return;
+
+  // Always the top-level document, whichever frame completed.
+  IDispatch* pDocument = pBrowser->Document();
+  if (pDocument == nullptr) return;
+  IHTMLDocument2* pHtml = nullptr;
+  if (FAILED(pDocument->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&pHtml))) || pHtml == nullptr) {
+    pDocument->Release();
+    return;
+  }
+  IDispatch* pScript = nullptr;
+  if (FAILED(pHtml->get_Script(&pScript)) || pScript == nullptr) {
+    pHtml->Release();
+    pDocument->Release();
+    return;
+  }
+
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_DISPATCH;
+  argument.pdispVal = static_cast<IDispatch*>(this);
+  AddRef();
+  OLECHAR name[] = u"SaveCppObject";
+  LPOLESTR names[] = {name};
+  DISPID dispid = 0;
+  if (pScript->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid) >= 0) {
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    pScript->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  }
+  VariantClear(&argument);  // balances the AddRef above
+
+  pScript->Release();
+  pHtml->Release();
+  pDocument->Release();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "UrlOrigin.h"
 #include "host/Host.h"
 
 #include "GtkShell.h"
@@ -47,6 +48,12 @@ class GtkHost : public Host {
   void WebViewDestroy(HWND browser) override;
   void WebViewPlace(HWND browser, const RECT& rc, bool visible) override;
   void WebViewNavigate(HWND browser, const std::u16string& url) override;
+  // The script bridge's carriage on WebKit is not here yet: no document is
+  // reported, so no page receives or calls an object.
+  std::u16string WebViewDocumentUrl(HWND) override { return u""; }
+  bool WebViewScriptLookup(HWND, const std::u16string&) override { return false; }
+  void WebViewCallFunction(HWND, const std::u16string&, const std::vector<PageValue>&) override {}
+  std::u16string OriginOf(const std::u16string& url) override { return UrlOrigin(url); }
 
   int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, unsigned type) override;
   unsigned PopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT screen) override;

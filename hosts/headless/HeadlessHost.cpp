@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CairoPainter.h"
+#include "UrlOrigin.h"
 #include "WinConst.h"
 
 namespace zhost {
@@ -106,11 +107,34 @@ const WebViewState* HeadlessHost::WebView(HWND browser) const {
   return it == m_views.end() ? nullptr : &it->second;
 }
 
-void HeadlessHost::CompleteDocument(HWND browser, bool topFrame) {
+void HeadlessHost::CompleteDocument(HWND browser, bool topFrame, const std::u16string& url) {
   auto it = m_views.find(browser);
   if (it == m_views.end() || m_sink == nullptr) return;
-  std::u16string url = it->second.navigations.empty() ? u"" : it->second.navigations.back();
-  m_sink->OnDocumentComplete(browser, topFrame, url);
+  std::u16string address = !url.empty() ? url : it->second.navigations.empty() ? u"" : it->second.navigations.back();
+  if (topFrame) it->second.document = address;
+  m_sink->OnDocumentComplete(browser, topFrame, address);
+  Pump();
+}
+
+std::u16string HeadlessHost::WebViewDocumentUrl(HWND browser) {
+  auto it = m_views.find(browser);
+  return it == m_views.end() ? u"" : it->second.document;
+}
+
+bool HeadlessHost::WebViewScriptLookup(HWND browser, const std::u16string& name) {
+  return m_views.count(browser) != 0 &&
+         std::find(m_pageFunctions.begin(), m_pageFunctions.end(), name) != m_pageFunctions.end();
+}
+
+void HeadlessHost::WebViewCallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) {
+  m_functionCalls.push_back(PageCallRecord{browser, name, args});
+}
+
+std::u16string HeadlessHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }
+
+void HeadlessHost::PageCall(HWND browser, const std::u16string& frameUrl, unsigned object, const std::u16string& method,
+                            const std::vector<PageValue>& args, bool topFrame) {
+  if (m_sink != nullptr) m_sink->OnPageCall(browser, frameUrl, topFrame, object, method, args);
   Pump();
 }
 

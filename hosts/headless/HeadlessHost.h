@@ -34,6 +34,7 @@ struct WebViewState {
   bool visible = false;
   std::vector<std::u16string> navigations;
   std::vector<RECT> placements;  // every rectangle the view was given, in order
+  std::u16string document;       // address of the loaded top-level document
 };
 
 struct SurfaceRecord {
@@ -76,6 +77,10 @@ class HeadlessHost : public Host {
   void WebViewDestroy(HWND browser) override;
   void WebViewPlace(HWND browser, const RECT& rc, bool visible) override;
   void WebViewNavigate(HWND browser, const std::u16string& url) override;
+  std::u16string WebViewDocumentUrl(HWND browser) override;
+  bool WebViewScriptLookup(HWND browser, const std::u16string& name) override;
+  void WebViewCallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) override;
+  std::u16string OriginOf(const std::u16string& url) override;
   int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, unsigned type) override;
   unsigned PopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT screen) override;
   bool OpenExternal(const std::u16string& address) override;
@@ -124,7 +129,20 @@ class HeadlessHost : public Host {
   // Web views.
   const std::map<HWND, WebViewState>& WebViews() const { return m_views; }
   const WebViewState* WebView(HWND browser) const;
-  void CompleteDocument(HWND browser, bool topFrame = true);
+  // The browser's document finished loading (by default the address it was
+  // last sent to); a top-frame one becomes the browser's document.
+  void CompleteDocument(HWND browser, bool topFrame = true, const std::u16string& url = u"");
+  // Global functions the documents define (every browser's, until set per browser).
+  void SetPageFunctions(std::vector<std::u16string> names) { m_pageFunctions = std::move(names); }
+  struct PageCallRecord {
+    HWND browser;
+    std::u16string function;
+    std::vector<PageValue> args;
+  };
+  const std::vector<PageCallRecord>& FunctionCalls() const { return m_functionCalls; }
+  // A page calls `method` of an object it was handed.
+  void PageCall(HWND browser, const std::u16string& frameUrl, unsigned object, const std::u16string& method,
+                const std::vector<PageValue>& args, bool topFrame = true);
 
   // Surfaces and pictures.
   const SurfaceRecord* Surface(HWND top) const;
@@ -155,6 +173,8 @@ class HeadlessHost : public Host {
   std::vector<std::u16string> m_external;
   std::map<unsigned, TrayIcon> m_tray;
   std::u16string m_cacheFolder;
+  std::vector<std::u16string> m_pageFunctions;
+  std::vector<PageCallRecord> m_functionCalls;
   int m_memoryCacheDrops = 0;
   struct Drag {
     HWND top = nullptr;

@@ -9,6 +9,7 @@
 #include "../Dib.h"
 #include "../WinDef.h"
 #include "HostSink.h"
+#include "PageValue.h"
 #include "Painter.h"
 
 namespace zhost {
@@ -68,6 +69,15 @@ class Host {
   // Rectangle in the top-level surface's client coordinates.
   virtual void WebViewPlace(HWND browser, const RECT& rc, bool visible) = 0;
   virtual void WebViewNavigate(HWND browser, const std::u16string& url) = 0;
+  // The address of the browser's top-level document; empty when none is loaded.
+  virtual std::u16string WebViewDocumentUrl(HWND browser) = 0;
+  // Whether the top-level document may have a global function of that name.
+  virtual bool WebViewScriptLookup(HWND browser, const std::u16string& name) = 0;
+  // Calls that global function of the top-level document, if it is one.
+  virtual void WebViewCallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) = 0;
+  // "scheme://host:port" of an address by a real URL parser (default ports
+  // filled in), or empty when the address has no such origin.
+  virtual std::u16string OriginOf(const std::u16string& url) = 0;
 
   // Shell.
   virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,

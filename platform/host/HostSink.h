@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../WinDef.h"
+#include "PageValue.h"
 #include "Painter.h"
 
 namespace zhost {
@@ -32,6 +34,10 @@ class HostSink {
   virtual void OnBrowserFocused(HWND browser) = 0;
   // A document finished loading in a browser (top frame or a sub-frame).
   virtual void OnDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) = 0;
+  // A page called a method of an object the layer handed to it. `frameUrl`
+  // is the address of the calling frame's document.
+  virtual void OnPageCall(HWND browser, const std::u16string& frameUrl, bool topFrame, unsigned object,
+                          const std::u16string& method, const std::vector<PageValue>& args) = 0;
   // A press or click on a notification-area icon of `owner`.
   virtual void OnTrayEvent(HWND owner, unsigned id, TrayEvent event) = 0;
   // Runs the layer's queue until `done` is true (nested loops of a host).

@@ -1,0 +1,37 @@
+// The pages' side of automation: the document and script objects of a
+// browser, the objects handed to pages, and the calls pages make on them.
+// Only documents of trusted origins receive objects or may call them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Com.h"
+#include "host/PageValue.h"
+
+namespace zplat {
+
+// Origins ("scheme://host:port") whose top-level documents may receive
+// objects and call them; `list` holds addresses or origins separated by ";".
+void SetTrustedScriptOrigins(const std::u16string& list);
+bool IsTrustedDocument(HWND browser);
+
+// The loaded top-level document of a browser, or null (one reference for the caller).
+IDispatch* NewDocumentObject(HWND browser);
+
+// An object handed to the page of `browser`: its id there (the object is kept
+// with one reference until the browser goes).
+unsigned PageObjectId(HWND browser, IDispatch* object);
+void ForgetPageObjects(HWND browser);
+
+// A page's call of `method` on a handed object, turned into GetIDsOfNames and
+// Invoke with the arguments last first. Refused unless the browser's document
+// and the calling frame are both of a trusted origin.
+HRESULT DispatchPageCall(HWND browser, const std::u16string& frameUrl, unsigned object, const std::u16string& method,
+                         const std::vector<zhost::PageValue>& args);
+
+}  // namespace zplat
+
+// Origins whose documents may receive the program's automation objects and
+// call them: addresses or origins separated by ";".
+inline void AfxSetTrustedScriptOrigins(LPCWSTR list) { zplat::SetTrustedScriptOrigins(list != nullptr ? list : u""); }
