@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei
   python3
+  desktop-file-utils appstream
   xvfb xauth xdotool imagemagick x11-utils dbus-x11
 )
 
