@@ -10,6 +10,21 @@ from zimbrel_e2e import WARM, Failure, Window
 FIELD_BORDER = (207, 227, 241)  # the search field's border on the game centre
 
 
+def search_field(page):
+    """The middle of the search field in a picture of the page area: the rows
+    below the header where its border runs long (its top and bottom edges)."""
+    edges = []
+    for y in range(52, min(page.height, 160)):
+        row = page.crop(0, y, page.width, y + 1)
+        xs = [x for x, p in enumerate(row.pixels()) if e2e.near(p, FIELD_BORDER, 4)]
+        if len(xs) >= 100:
+            edges.append((y, xs[0], xs[-1]))
+    if len(edges) < 2:
+        return None
+    (top, x0, x1), (bottom, _, _) = edges[0], edges[-1]
+    return ((x0 + x1) // 2, (top + bottom) // 2)
+
+
 def main():
     args = e2e.arguments(__doc__)
     with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
@@ -24,10 +39,10 @@ def main():
         def typing():
             # Click into the search field, found by its border in the page's top part.
             shot = session.screenshot("before-typing")
-            field = page(shot).crop(0, 52, right - left, 140).bounds(FIELD_BORDER, 4)
+            field = search_field(page(shot))
             if field is None:
                 raise Failure("no search field on the page")
-            session.click(win.x + left + (field[0] + field[2]) // 2, win.y + top + 52 + (field[1] + field[3]) // 2)
+            session.click(win.x + left + field[0], win.y + top + field[1])
             session.key("x", "y", "z")
             # The page filters its games as it gets the letters: no card is left.
             try:

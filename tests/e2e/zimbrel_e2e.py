@@ -121,14 +121,6 @@ class Image:
             return 0.0
         return sum(1 for a, b in pairs if near(a, b, tolerance)) / len(pairs)
 
-    def bounds(self, colour, tolerance=3):
-        """Bounding box (left, top, right, bottom) of the pixels near `colour`, or None."""
-        hits = [i for i, p in enumerate(self.pixels()) if near(p, colour, tolerance)]
-        if not hits:
-            return None
-        xs = [i % self.width for i in hits]
-        return (min(xs), hits[0] // self.width, max(xs) + 1, hits[-1] // self.width + 1)
-
     def changes(self, other, tolerance=3):
         """Bounding box of the pixels that differ from a picture of the same size, or None."""
         if (self.width, self.height) != (other.width, other.height):
@@ -379,8 +371,16 @@ class Session:
 
     # -- input, in screen coordinates --
 
+    def pointer(self):
+        """Where the pointer is, (x, y) on the screen."""
+        out = self.x("xdotool", "getmouselocation", "--shell").stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        # xdotool's --sync waits for a motion; there is none when the pointer is already there.
+        if self.pointer() != (x, y):
+            self.x("xdotool", "mousemove", "--sync", str(x), str(y))
 
     def click(self, x, y, button=1):
         self.move(x, y)
@@ -488,5 +488,8 @@ def run(checks):
         except Failure as e:
             failed += 1
             print(f"FAIL {description}: {e}", flush=True)
+        except Exception as e:  # a broken step must not hide the checks after it
+            failed += 1
+            print(f"FAIL {description}: {type(e).__name__}: {e}", flush=True)
     print(f"{len(checks) - failed} passed, {failed} failed", flush=True)
     return 1 if failed else 0
