@@ -5,6 +5,7 @@
 
 #include "AppFolders.h"
 #include "CairoPainter.h"
+#include "FileFind.h"
 #include "GtkConvert.h"
 #include "WinConst.h"
 
@@ -209,6 +210,9 @@ bool GtkHost::OpenExternal(const std::u16string& address) { return m_shell.OpenE
 bool GtkHost::TrayAdd(const TrayIcon&) { return false; }
 bool GtkHost::TrayRemove(HWND, unsigned) { return false; }
 
-std::u16string GtkHost::CacheFolder() { return Utf16(AppCacheFolder().c_str()); }
+std::u16string GtkHost::CacheFolder() {
+  std::string folder = AppCacheFolder();
+  return folder.empty() ? std::u16string() : zplat::ModelPath(folder);
+}
 
 }  // namespace zhost

@@ -61,6 +61,7 @@ class GtkHost : public Host {
   bool TrayAdd(const TrayIcon& icon) override;
   bool TrayRemove(HWND owner, unsigned id) override;
   std::u16string CacheFolder() override;
+  void DropWebMemoryCache() override { m_webViews.DropMemoryCache(); }
 
  private:
   GtkSurface* Surface(HWND top) const;

@@ -106,6 +106,12 @@ void GtkWebViews::Navigate(HWND browser, const std::u16string& url) {
   if (it != m_views.end()) webkit_web_view_load_uri(it->second->widget, Utf8(url).c_str());
 }
 
+void GtkWebViews::DropMemoryCache() {
+  if (m_context == nullptr) return;  // no page was ever loaded
+  webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(m_context),
+                                    WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr, nullptr, nullptr);
+}
+
 void GtkWebViews::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
   if (event != WEBKIT_LOAD_FINISHED || view->owner->m_sink == nullptr) return;

@@ -28,6 +28,8 @@ class GtkWebViews {
   void DestroyOn(const GtkSurface& surface);
   void Place(HWND browser, const RECT& rc, bool visible);
   void Navigate(HWND browser, const std::u16string& url);
+  // Forgets what the engine keeps in memory, so pages load from the network again.
+  void DropMemoryCache();
 
  private:
   struct View {
