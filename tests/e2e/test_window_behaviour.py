@@ -1,6 +1,7 @@
 """The window's own behaviour on a real display: a press on its free surface
 moves it, presses on its right and bottom edges resize it (and the layout
-follows), and the close button asks first: Cancel keeps the program, OK ends it."""
+follows), the maximize button fills the work area and gives the rectangle back,
+and the close button asks first: Cancel keeps the program, OK ends it."""
 
 import sys
 
@@ -16,6 +17,23 @@ def main():
         win = Window(session.wait_window())
         e2e.wait_game_centre(session, win)
         state = {"win": win}
+
+        def wait_laid_out(name, w, maximized=False):
+            """The layout follows a new size: caption buttons at the right edge,
+            the page filling the page area."""
+            def laid_out(image):
+                try:
+                    e2e.check_caption_buttons(image, w, maximized)
+                except Failure:
+                    return False
+                return e2e.game_centre(w.on(image, *w.page_area()))[1]
+            try:
+                session.wait_screen(name, laid_out, timeout=10)
+            except Failure:
+                shot = e2e.Image.from_png(session.shots[-1])
+                e2e.check_caption_buttons(shot, w, maximized)  # says what is wrong, if this is
+                measures, _ = e2e.game_centre(w.on(shot, *w.page_area()))
+                raise Failure("the page does not fill the page area: " + e2e.describe(measures)) from None
 
         def drag(start, offset):
             """Presses at a screen point, moves by `offset` in steps, releases."""
@@ -44,22 +62,16 @@ def main():
             drag((w.x + w.w // 2, w.y + w.h - 2), (0, 50))  # the bottom band
             w = wait_rect((w.x, w.y, w.w, w.h + 50), "window taller")
             state["win"] = w
+            wait_laid_out("resized", w)
 
-            # The layout follows: caption buttons at the new right edge, the
-            # page filling the new page area.
-            def laid_out(image):
-                try:
-                    e2e.check_caption_buttons(image, w)
-                except Failure:
-                    return False
-                return e2e.game_centre(w.on(image, *w.page_area()))[1]
-            try:
-                session.wait_screen("resized", laid_out, timeout=10)
-            except Failure:
-                shot = e2e.Image.from_png(session.shots[-1])
-                e2e.check_caption_buttons(shot, w)
-                measures, _ = e2e.game_centre(w.on(shot, *w.page_area()))
-                raise Failure("the page does not fill the new page area: " + e2e.describe(measures)) from None
+        def maximize_and_restore():
+            w = state["win"]
+            session.click(w.x + w.w - 75 + 17, w.y + 11)
+            # The work area of a screen without panels is the whole screen.
+            full = wait_rect((0, 0) + e2e.SCREEN, "maximized window")
+            wait_laid_out("maximized", full, maximized=True)
+            session.click(full.w - 75 + 17, 11)
+            state["win"] = wait_rect((w.x, w.y, w.w, w.h), "restored window")
 
         def close_button():
             # The program must know where its moved and resized window is to
@@ -83,6 +95,7 @@ def main():
         code = e2e.run([
             ("a press on the free surface moves the window", move),
             ("the right and bottom edges resize the window and the layout follows", resize),
+            ("maximize fills the work area and restore gives the rectangle back", maximize_and_restore),
             ("the close button asks: Cancel keeps the program, OK ends it", close_button),
         ])
         if code != 0:

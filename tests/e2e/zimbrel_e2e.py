@@ -450,11 +450,13 @@ def wait_game_centre(session, window, name="first-tab", timeout=30):
 LINE = (10, 152, 222)  # the separators between the caption buttons (bitmap 134)
 
 
-def check_caption_buttons(shot, win):
-    """Minimize, maximize and close at W - 110 + 35 i, each showing its normal
-    or its focus (hover) picture, and the separators in the gaps."""
+def check_caption_buttons(shot, win, maximized=False):
+    """Minimize, maximize (restore when maximized) and close at W - 110 + 35 i,
+    each showing its normal or its focus (hover) picture, and the separators
+    in the gaps."""
     W = win.w
-    for i, (name, normal, focus) in enumerate((("minimize", 139, 138), ("maximize", 136, 135), ("close", 131, 130))):
+    middle = ("restore", 149, 148) if maximized else ("maximize", 136, 135)
+    for i, (name, normal, focus) in enumerate((("minimize", 139, 138), middle, ("close", 131, 130))):
         left = W - 110 + 35 * i
         seen = win.on(shot, left, 0, left + 34, 22)
         best = max(seen.match(bitmap(normal), ignore=FRAME), seen.match(bitmap(focus), ignore=FRAME))
