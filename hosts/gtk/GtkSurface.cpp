@@ -15,6 +15,9 @@ namespace {
 
 // How long the window manager may take to carry out a placement request.
 constexpr guint kSettleMs = 250;
+// Key events remembered to recognise the copies WebKit hands back: more than
+// a page's answer can lag behind, even under auto-repeat.
+constexpr size_t kRecentKeys = 64;
 
 POINT RootPoint(double x, double y) {
   return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
@@ -280,8 +283,9 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
   KeyStamp stamp{event->type, event->time, event->hardware_keycode, event->state};
   // The copy WebKit sends back after its page ignored the key: already
   // delivered once. Passed on, so the view finishes its own handling.
-  if (stamp == m_lastKey) return false;
-  m_lastKey = stamp;
+  if (std::find(m_recentKeys.begin(), m_recentKeys.end(), stamp) != m_recentKeys.end()) return false;
+  m_recentKeys.push_back(stamp);
+  if (m_recentKeys.size() > kRecentKeys) m_recentKeys.pop_front();
   unsigned vk = VirtualKeyOf(event);
   bool repeat = false;
   if (down) repeat = !m_keysDown.insert(vk).second;

@@ -2,6 +2,7 @@
 // area shows what the layer paints, with the web views laid over it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 
@@ -83,8 +84,9 @@ class GtkSurface {
   double m_pressX = 0, m_pressY = 0;
   guint32 m_pressTime = 0;
 
-  // Keys held down (for auto-repeat), and the last key event handled: WebKit
-  // hands keys its page did not take back to the window a second time.
+  // Keys held down (for auto-repeat), and the key events handled lately:
+  // WebKit hands keys its page did not take back to the window a second
+  // time, when the page has answered, perhaps after later events.
   std::set<unsigned> m_keysDown;
   struct KeyStamp {
     GdkEventType type;
@@ -92,7 +94,8 @@ class GtkSurface {
     guint16 keycode;
     guint state;
     bool operator==(const KeyStamp&) const = default;
-  } m_lastKey{};
+  };
+  std::deque<KeyStamp> m_recentKeys;
 };
 
 }  // namespace zhost
