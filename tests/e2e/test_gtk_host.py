@@ -1,0 +1,137 @@
+"""The GTK host on its own under Xvfb, with a sink that prints what it is told
+(gtk_host_check): document completes for the top frame and a sub-frame, the
+cache folder, root coordinates of presses, focus moving into a page, each key
+press delivered once (also the ones WebKit hands back after the page ignored
+them), and auto-repeat marked as such."""
+
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import zimbrel_e2e as e2e
+from zimbrel_e2e import Failure
+
+
+class Program:
+    def __init__(self, binary, out, display):
+        self.out = out
+        self.pages = out / "pages"
+        self.pages.mkdir(parents=True)
+        self.cache = out / "home" / "cache"
+        self.cache.mkdir(parents=True)
+        self.log_path = out / "gtk_host_check.log"
+        env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", XDG_CACHE_HOME=str(self.cache),
+                   XDG_DATA_HOME=str(out / "home" / "data"), NO_AT_BRIDGE="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen([str(binary), str(self.pages)], env=env,
+                                        stdout=open(self.log_path, "wb"), stderr=subprocess.DEVNULL)
+
+    def lines(self):
+        return self.log_path.read_text(errors="replace").splitlines()
+
+    def wait_line(self, line, timeout=10):
+        def probe():
+            if self.process.poll() is not None:
+                raise Failure(f"gtk_host_check exited with {self.process.returncode}")
+            return line in self.lines()
+        e2e.wait_until(probe, timeout, what=repr(line))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def main():
+    args = e2e.arguments(__doc__)
+    out = Path(args.out)
+    subprocess.run(["rm", "-rf", str(out)], check=True)
+    out.mkdir(parents=True)
+    xvfb = None
+    display = args.display
+    if not display:
+        xvfb = e2e.Xvfb()
+        display = xvfb.start()
+    program = Program(args.binary, out, display)
+    session = e2e.Session(args.binary, args.portal, out)  # for its X helpers only
+    session.display = display
+    try:
+        def count(prefix):
+            return sum(1 for line in program.lines() if line.startswith(prefix))
+
+        def documents():
+            pages = program.pages.resolve()
+            program.wait_line(f"complete top file://{pages}/top.html", 30)
+            program.wait_line(f"complete frame file://{pages}/frame.html", 10)
+
+        def cache_folder():
+            expected = f"cache {program.cache.resolve()}/{e2e.APP_CLASS}"
+            if expected not in program.lines():
+                raise Failure(f"{[l for l in program.lines() if l.startswith('cache')]}, expected {expected!r}")
+
+        def presses():
+            # The window lies at the screen's corner: root and client coordinates agree.
+            session.click(300, 30)
+            program.wait_line("mouse 1 300 30")
+            program.wait_line("mouse 2 300 30")
+
+        def page_focus():
+            session.click(20 + 150, 60 + 20)  # the page's text field
+            program.wait_line("focus")
+
+        def keys_once():
+            # In the text field the page takes q; on the page's empty body it
+            # ignores q and F2, and WebKit hands them back to the window a
+            # second time; b the sink takes before the page sees it.
+            field, body = (20 + 150, 60 + 20), (20 + 400, 60 + 300)
+            for where, name, vk in ((field, "q", 81), (body, "q", 81), (body, "F2", 113), (body, "b", 66)):
+                session.click(*where)
+                downs_before, ups_before = count(f"key {vk} down"), count(f"key {vk} up")
+                session.key(name)
+                e2e.wait_until(lambda: count(f"key {vk} up") > ups_before, 5, what=f"the release of {name}")
+                time.sleep(0.3)  # a copy handed back comes right after the press
+                downs = count(f"key {vk} down") - downs_before
+                if downs != 1:
+                    raise Failure(f"{name} at {where}: {downs} key-downs reached the sink")
+
+        def repeat():
+            session.x("xdotool", "keydown", "w")
+            time.sleep(1.2)
+            session.x("xdotool", "keyup", "w")
+            program.wait_line("key 87 up page")
+            downs = [l for l in program.lines() if l.startswith("key 87 down")]
+            if not downs or downs[0] != "key 87 down page":
+                raise Failure(f"first key-down: {downs[:1]}")
+            if len(downs) > 1 and any("repeat" not in l for l in downs[1:]):
+                raise Failure(f"auto-repeated key-downs not marked: {downs}")
+            print(f"     ({len(downs)} key-downs while held)")
+
+        def quits():
+            session.key("x")
+            program.process.wait(10)
+            if program.process.returncode != 0:
+                raise Failure(f"exit code {program.process.returncode}")
+
+        code = e2e.run([
+            ("top frame and sub-frame documents complete", documents),
+            ("web cache in the program's folder of XDG_CACHE_HOME", cache_folder),
+            ("presses on the surface in screen coordinates", presses),
+            ("a click into a page moves the focus there", page_focus),
+            ("each key press reaches the sink once", keys_once),
+            ("held keys repeat as repeats", repeat),
+            ("the loop ends when asked", quits),
+        ])
+        session.screenshot("gtk-host")
+        if code != 0:
+            print("\n".join(program.lines()[-40:]), file=sys.stderr)
+        return code
+    finally:
+        program.stop()
+        if xvfb is not None:
+            xvfb.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
