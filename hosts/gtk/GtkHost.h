@@ -10,6 +10,7 @@
 
 #include "GtkShell.h"
 #include "GtkSurface.h"
+#include "GtkTray.h"
 #include "GtkWebViews.h"
 
 namespace zhost {
@@ -48,11 +49,12 @@ class GtkHost : public Host {
   void WebViewDestroy(HWND browser) override;
   void WebViewPlace(HWND browser, const RECT& rc, bool visible) override;
   void WebViewNavigate(HWND browser, const std::u16string& url) override;
-  // The script bridge's carriage on WebKit is not here yet: no document is
-  // reported, so no page receives or calls an object.
-  std::u16string WebViewDocumentUrl(HWND) override { return u""; }
-  bool WebViewScriptLookup(HWND, const std::u16string&) override { return false; }
-  void WebViewCallFunction(HWND, const std::u16string&, const std::vector<PageValue>&) override {}
+  std::u16string WebViewDocumentUrl(HWND browser) override { return m_webViews.DocumentUrl(browser); }
+  // The page itself checks that the function exists when it is called.
+  bool WebViewScriptLookup(HWND, const std::u16string&) override { return true; }
+  void WebViewCallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) override {
+    m_webViews.CallFunction(browser, name, args);
+  }
   std::u16string OriginOf(const std::u16string& url) override { return UrlOrigin(url); }
 
   int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, unsigned type) override;
@@ -71,6 +73,7 @@ class GtkHost : public Host {
   HostSink* m_sink = nullptr;
   GtkWebViews m_webViews;
   GtkShell m_shell;
+  GtkTray m_tray;
   std::map<HWND, std::unique_ptr<GtkSurface>> m_surfaces;
   std::map<unsigned, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;

@@ -4,6 +4,7 @@
 
 #include "AppFolders.h"
 #include "GtkConvert.h"
+#include "GtkScriptBridge.h"
 #include "GtkSurface.h"
 
 namespace zhost {
@@ -58,6 +59,7 @@ void GtkWebViews::Create(HWND browser, GtkSurface& surface) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
   webkit_user_content_manager_add_script(view->content, script);
   webkit_user_script_unref(script);
+  GtkScriptBridge::Install(view->content);
   view->widget = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "user-content-manager",
                                               view->content, nullptr));
   g_object_ref_sink(view->widget);
@@ -73,6 +75,7 @@ void GtkWebViews::Wire(View& view) {
   g_signal_connect(view.widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &view);
   g_signal_connect(view.content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived),
                    &view);
+  g_signal_connect(view.content, GtkScriptBridge::kMessageSignal, G_CALLBACK(OnBridgeMessageReceived), &view);
 }
 
 void GtkWebViews::Destroy(HWND browser) {
@@ -83,6 +86,7 @@ void GtkWebViews::Destroy(HWND browser) {
   g_signal_handlers_disconnect_by_data(view->widget, view.get());
   g_signal_handlers_disconnect_by_data(view->content, view.get());
   webkit_user_content_manager_unregister_script_message_handler(view->content, kFrameChannel);
+  GtkScriptBridge::Uninstall(view->content);
   view->surface->RemoveChild(GTK_WIDGET(view->widget));
   gtk_widget_destroy(GTK_WIDGET(view->widget));
   g_object_unref(view->widget);
@@ -106,6 +110,18 @@ void GtkWebViews::Navigate(HWND browser, const std::u16string& url) {
   if (it != m_views.end()) webkit_web_view_load_uri(it->second->widget, Utf8(url).c_str());
 }
 
+std::u16string GtkWebViews::DocumentUrl(HWND browser) const {
+  auto it = m_views.find(browser);
+  if (it == m_views.end()) return u"";
+  const char* uri = webkit_web_view_get_uri(it->second->widget);
+  return uri != nullptr ? Utf16(uri) : u"";
+}
+
+void GtkWebViews::CallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) {
+  auto it = m_views.find(browser);
+  if (it != m_views.end()) GtkScriptBridge::CallFunction(it->second->widget, name, args);
+}
+
 void GtkWebViews::DropMemoryCache() {
   if (m_context == nullptr) return;  // no page was ever loaded
   webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(m_context),
@@ -126,6 +142,11 @@ void GtkWebViews::OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavas
   gchar* url = jsc_value_to_string(value);
   view->owner->m_sink->OnDocumentComplete(view->browser, false, Utf16(url));
   g_free(url);
+}
+
+void GtkWebViews::OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  GtkScriptBridge::Deliver(view->owner->m_sink, view->browser, result);
 }
 
 gboolean GtkWebViews::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer data) {

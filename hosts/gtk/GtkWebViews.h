@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/Host.h"
 
@@ -28,6 +29,9 @@ class GtkWebViews {
   void DestroyOn(const GtkSurface& surface);
   void Place(HWND browser, const RECT& rc, bool visible);
   void Navigate(HWND browser, const std::u16string& url);
+  // The top-level document's address; empty when none is loaded.
+  std::u16string DocumentUrl(HWND browser) const;
+  void CallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args);
   // Forgets what the engine keeps in memory, so pages load from the network again.
   void DropMemoryCache();
 
@@ -48,6 +52,7 @@ class GtkWebViews {
   static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer view);
   static void OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason, gpointer);
   static void OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
+  static void OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
 
   HostSink* m_sink = nullptr;
   WebKitWebContext* m_context = nullptr;
