@@ -11,10 +11,20 @@ cmake --build build -j "$(nproc)"
 
 base=$(sed -n 's/^ZIMBREL_PORTAL_BASE:STRING=//p' build/CMakeCache.txt)
 port=${base##*:}
-if [[ "$base" == http://127.0.0.1:* && "$port" =~ ^[0-9]+$ ]]; then
+started_portal=""
+if [[ "$base" == http://127.0.0.1:* && "$port" =~ ^[0-9]+$ ]] && ! scripts/demo-portal.sh status "$port" >/dev/null 2>&1; then
   scripts/demo-portal.sh start "$port" >/dev/null
+  started_portal=$port
   echo "Demo portal: $base"
 fi
+app="" xvfb=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$started_portal" ] && scripts/demo-portal.sh stop "$started_portal" >/dev/null 2>&1
+  return 0
+}
+trap cleanup EXIT
 
 if [ ! -x build/bin/zimbrel ]; then
   # No desktop build here: show the main window as the headless host draws it.
@@ -24,7 +34,8 @@ if [ ! -x build/bin/zimbrel ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/bin/zimbrel
+  build/bin/zimbrel
+  exit 0
 fi
 
 # No display: a virtual one, a screenshot, then stop.
@@ -32,7 +43,6 @@ display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$app" "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 DISPLAY=":$display" build/bin/zimbrel &
 app=$!
