@@ -222,11 +222,42 @@ class DemoPortal:
             self.ours = False
 
 
+class WindowManager:
+    """Openbox on a display, for what only a window manager does (iconifying)."""
+
+    def __init__(self, display, config_home):
+        self.display, self.config_home = display, config_home
+        self.process = None
+
+    @staticmethod
+    def available():
+        return shutil.which("openbox") is not None
+
+    def start(self):
+        env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=str(self.config_home))
+        self.process = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def running():
+            if self.process.poll() is not None:
+                raise Failure("openbox did not start")
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                                   text=True)
+            return "window id" in check.stdout
+        wait_until(running, 10, what="the window manager")
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(5)
+        self.process = None
+
+
 class Session:
     """The program running against the demo portal on a display, with helpers
-    to look at the screen and to use the mouse and keyboard."""
+    to look at the screen and to use the mouse and keyboard. With
+    `window_manager`, a new display gets one (the test is skipped without it)."""
 
-    def __init__(self, binary, portal_base, out_dir, display=None):
+    def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False):
         self.binary = Path(binary)
         self.out = Path(out_dir)
         parsed = urllib.parse.urlsplit(portal_base)
@@ -234,6 +265,8 @@ class Session:
         self.portal_port = parsed.port or 80
         self.portal_host = parsed.hostname
         self.given_display = display
+        self.want_window_manager = window_manager
+        self.window_manager = None
         self.xvfb = None
         self.portal = None
         self.app = None
@@ -259,8 +292,14 @@ class Session:
         if self.portal_host not in ("127.0.0.1", "localhost"):
             print(f"portal base {self.portal_base} is not on loopback: nothing to test against", file=sys.stderr)
             raise SystemExit(SKIP)
+        if self.want_window_manager and not self.given_display and not WindowManager.available():
+            print("no window manager (openbox) installed", file=sys.stderr)
+            raise SystemExit(SKIP)
         shutil.rmtree(self.out, ignore_errors=True)
         self.out.mkdir(parents=True)
+        for sub in ("cache", "data", "config", "runtime"):
+            (self.home / sub).mkdir(parents=True, exist_ok=True)
+        (self.home / "runtime").chmod(0o700)
         self.portal = DemoPortal(self.portal_port)
         self.portal.start()
         if self.given_display:
@@ -268,9 +307,9 @@ class Session:
         else:
             self.xvfb = Xvfb()
             self.display = self.xvfb.start()
-        for sub in ("cache", "data", "config", "runtime"):
-            (self.home / sub).mkdir(parents=True, exist_ok=True)
-        (self.home / "runtime").chmod(0o700)
+            if self.want_window_manager:
+                self.window_manager = WindowManager(self.display, self.home / "config")
+                self.window_manager.start()
         self.app = subprocess.Popen([str(self.binary)], env=self.app_env(),
                                     stdout=open(self.out / "zimbrel.log", "wb"), stderr=subprocess.STDOUT,
                                     start_new_session=True)
@@ -299,6 +338,9 @@ class Session:
                     os.killpg(self.app.pid, signal.SIGKILL)
                     self.app.wait()
             self.app = None
+        if self.window_manager is not None:
+            self.window_manager.stop()
+            self.window_manager = None
         if self.xvfb is not None:
             self.xvfb.stop()
             self.xvfb = None
