@@ -41,6 +41,7 @@ void GtkHost::SetSink(HostSink* sink) {
   m_sink = sink;
   m_webViews.SetSink(sink);
   m_shell.SetSink(sink);
+  m_tray.SetSink(sink);
   for (auto& [top, surface] : m_surfaces) surface->SetSink(sink);
 }
 
@@ -205,10 +206,8 @@ unsigned GtkHost::PopupMenu(HWND owner, const std::vector<MenuItem>& items, POIN
 
 bool GtkHost::OpenExternal(const std::u16string& address) { return m_shell.OpenExternal(address); }
 
-// The notification-area icon is separate work; until it exists the program
-// runs without one.
-bool GtkHost::TrayAdd(const TrayIcon&) { return false; }
-bool GtkHost::TrayRemove(HWND, unsigned) { return false; }
+bool GtkHost::TrayAdd(const TrayIcon& icon) { return m_tray.Add(icon); }
+bool GtkHost::TrayRemove(HWND owner, unsigned id) { return m_tray.Remove(owner, id); }
 
 std::u16string GtkHost::CacheFolder() {
   std::string folder = AppCacheFolder();

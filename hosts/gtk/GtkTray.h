@@ -1,0 +1,75 @@
+// The notification-area icons of the GTK host: a StatusNotifierItem on the
+// session bus where a watcher is, an XEmbed tray icon where only that exists.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "host/Host.h"
+
+#include <gio/gio.h>
+
+namespace zhost {
+
+class GtkTrayXEmbed;
+
+class GtkTray {
+ public:
+  GtkTray();
+  ~GtkTray();
+  GtkTray(const GtkTray&) = delete;
+  GtkTray& operator=(const GtkTray&) = delete;
+
+  void SetSink(HostSink* sink) { m_sink = sink; }
+  // Adds the icon of (owner, id), or updates it: an empty tip or a missing
+  // picture keeps the one it had. True when the icon is taken.
+  bool Add(const TrayIcon& icon);
+  // Takes the icon off every tray; false when there is no such icon.
+  bool Remove(HWND owner, unsigned id);
+
+ private:
+  using Key = std::pair<HWND, unsigned>;
+  enum class Watcher { Unknown, Present, Absent };
+  enum class NameState { Pending, Owned, Lost };
+  struct Item;
+  // What a D-Bus callback of an item gets: the item is looked up again, so a
+  // late callback of a removed item finds nothing.
+  struct Ref {
+    GtkTray* tray;
+    Key key;
+  };
+
+  Item* Find(const Key& key) const;
+  void Connect();
+  void Export(Item& item);
+  void Unexport(Item& item);
+  void Register(Item& item);
+  void UseXEmbed(Item& item, bool use);
+  void Notify(const Key& key, TrayEvent event);
+  GVariant* Property(const Item& item, const char* name) const;
+  void Emit(const Item& item, const char* signal, GVariant* args) const;
+
+  static void OnBusReady(GObject*, GAsyncResult* result, gpointer tray);
+  static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer tray);
+  static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer tray);
+  static void OnNameAcquired(GDBusConnection*, const gchar*, gpointer ref);
+  static void OnNameLost(GDBusConnection*, const gchar*, gpointer ref);
+  static void OnRegistered(GObject* bus, GAsyncResult* result, gpointer);
+  static void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                           GVariant* params, GDBusMethodInvocation* invocation, gpointer ref);
+  static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
+                                 GError** error, gpointer ref);
+  static void FreeRef(gpointer ref);
+
+  HostSink* m_sink = nullptr;
+  GCancellable* m_cancel = nullptr;
+  GDBusConnection* m_bus = nullptr;
+  bool m_connecting = false;
+  guint m_watch = 0;
+  Watcher m_watcher = Watcher::Unknown;
+  std::map<Key, std::unique_ptr<Item>> m_items;
+};
+
+}  // namespace zhost

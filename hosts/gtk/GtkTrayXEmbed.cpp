@@ -1,0 +1,59 @@
+#include "GtkTrayXEmbed.h"
+
+#include "GtkConvert.h"
+
+#include <gdk/gdkx.h>
+
+// GtkStatusIcon is deprecated, yet it is GTK 3's way onto an XEmbed tray.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace zhost {
+
+std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayIcon& icon, Notify notify) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  std::unique_ptr<GtkTrayXEmbed> tray(new GtkTrayXEmbed(gtk_status_icon_new(), std::move(notify)));
+  tray->Update(icon);
+  gtk_status_icon_set_visible(tray->m_status, TRUE);
+  return tray;
+}
+
+GtkTrayXEmbed::GtkTrayXEmbed(GtkStatusIcon* status, Notify notify) : m_status(status), m_notify(std::move(notify)) {
+  g_signal_connect(m_status, "activate", G_CALLBACK(OnActivate), this);
+  g_signal_connect(m_status, "popup-menu", G_CALLBACK(OnPopupMenu), this);
+  g_signal_connect(m_status, "button-press-event", G_CALLBACK(OnButtonPressEvent), this);
+}
+
+GtkTrayXEmbed::~GtkTrayXEmbed() {
+  g_signal_handlers_disconnect_by_data(m_status, this);
+  gtk_status_icon_set_visible(m_status, FALSE);
+  g_object_unref(m_status);
+}
+
+void GtkTrayXEmbed::Update(const TrayIcon& icon) {
+  std::string tip = Utf8(icon.tip);
+  gtk_status_icon_set_tooltip_text(m_status, tip.c_str());
+  gtk_status_icon_set_title(m_status, tip.c_str());
+  if (GdkPixbuf* picture = icon.icon ? PixbufOf(*icon.icon) : nullptr) {
+    gtk_status_icon_set_from_pixbuf(m_status, picture);
+    g_object_unref(picture);
+  }
+}
+
+void GtkTrayXEmbed::OnActivate(GtkStatusIcon*, gpointer self) {
+  static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::LeftDouble);
+}
+
+void GtkTrayXEmbed::OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer self) {
+  static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::RightDown);
+}
+
+gboolean GtkTrayXEmbed::OnButtonPressEvent(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY)
+    static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::LeftDouble);
+  return FALSE;  // GTK still turns single presses into "activate" and "popup-menu"
+}
+
+}  // namespace zhost
+
+G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,0 +1,293 @@
+"""The notification-area icon on a real display and session bus: the program
+offers a StatusNotifierItem to the watcher (and again to a watcher that
+restarts) with its title, tooltip and picture; Activate brings back the window
+that Escape hid, in its normal size; ContextMenu opens the menu, whose first
+entry shows the window and whose "退出" ends the program and takes the item
+off the bus."""
+
+import argparse
+import os
+import queue
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import zimbrel_e2e as e2e
+from zimbrel_e2e import Failure, Window
+
+TITLE = "Tolvo星澜"
+ITEM_PATH = "/StatusNotifierItem"
+
+
+# A bus that starts no services of this machine on demand (the web engine
+# asks for the accessibility bus): only what the test starts is on it.
+BUS_CONFIG = """<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A D-Bus session bus of the test's own; its address goes into the
+    environment of everything started after it."""
+
+    def __init__(self):
+        self.process = None
+        self.folder = None
+
+    def start(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="zimbrel-bus-")
+        config = os.path.join(self.folder.name, "session.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG)
+        self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                                         "--print-address=1"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        address = self.process.stdout.readline().strip()
+        if not address:
+            raise Failure("dbus-daemon did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def stop(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(5)
+            self.process = None
+        if self.folder is not None:
+            self.folder.cleanup()
+            self.folder = None
+
+
+class Watcher:
+    """The sni_watcher helper: a StatusNotifierWatcher whose output lines are
+    collected as they come."""
+
+    def __init__(self, binary):
+        self.binary = binary
+        self.process = None
+        self.lines = queue.Queue()
+        self.seen = []
+
+    def start(self):
+        self.process = subprocess.Popen([self.binary, "watch"], stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read, args=(self.process.stdout,), daemon=True).start()
+        self.wait_line(lambda line: line == "ready", 10, "the watcher to own its name")
+
+    def _read(self, pipe):
+        for line in pipe:
+            self.lines.put(line.rstrip("\n"))
+
+    def wait_line(self, wanted, timeout, what):
+        """The first line from now on for which `wanted(line)` is true."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            try:
+                line = self.lines.get(timeout=max(0.0, left))
+            except queue.Empty:
+                raise Failure(f"timed out after {timeout} s waiting for {what}; watcher said {self.seen}") from None
+            self.seen.append(line)
+            if wanted(line):
+                return line
+
+    def stop(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(5)
+            self.process = None
+
+    def show(self, name):
+        """The item's properties as a dict (the helper's Key=value lines)."""
+        out = subprocess.run([self.binary, "show", name, ITEM_PATH], capture_output=True, text=True)
+        if out.returncode != 0:
+            raise Failure(f"cannot read the item's properties: {out.stdout.strip()} {out.stderr.strip()}")
+        return dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+
+    def call(self, name, method, x=0, y=0):
+        out = subprocess.run([self.binary, "call", name, ITEM_PATH, method, str(x), str(y)],
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            raise Failure(f"{method} failed: {out.stdout.strip()} {out.stderr.strip()}")
+
+
+def window_icons(session, wid):
+    """The pictures of a window's _NET_WM_ICON as {(w, h): [ARGB values]}."""
+    out = session.x("xprop", "-id", wid, "-notype", "32c", "_NET_WM_ICON", check=False).stdout
+    values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
+    icons, at = {}, 0
+    while at + 2 <= len(values):
+        w, h = values[at], values[at + 1]
+        icons[(w, h)] = values[at + 2:at + 2 + w * h]
+        at += 2 + w * h
+    return icons
+
+
+def main_window_id(session, rect):
+    for wid in session.x("xdotool", "search", "--classname", e2e.APP_CLASS, check=False).stdout.split():
+        geometry = session.x("xdotool", "getwindowgeometry", "--shell", wid, check=False).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        if tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT")) == rect:
+            return wid
+    raise Failure(f"no window of class {e2e.APP_CLASS} at {rect}")
+
+
+def map_state(session, wid):
+    out = session.x("xwininfo", "-id", wid, check=False).stdout
+    found = re.search(r"Map State:\s*(\w+)", out)
+    return found.group(1) if found else None
+
+
+def top_level_windows(session):
+    """Mapped children of the root as {id: (x, y, w, h)}."""
+    out = session.x("xwininfo", "-root", "-children", check=False).stdout
+    rects = {}
+    for line in out.splitlines():
+        found = re.match(r"\s*(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)", line)
+        if found:
+            wid = found.group(1)
+            if map_state(session, wid) == "IsViewable":
+                w, h, x, y = (int(found.group(i)) for i in (2, 3, 6, 7))
+                rects[wid] = (x, y, w, h)
+    return rects
+
+
+def main():
+    extra = argparse.ArgumentParser(add_help=False)
+    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
+    ours, rest = extra.parse_known_args()
+    sys.argv[1:] = rest
+    args = e2e.arguments(__doc__)
+
+    bus = SessionBus()
+    watcher = Watcher(ours.watcher)
+    try:
+        bus.start()
+        watcher.start()
+        with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
+            return run_checks(session, watcher)
+    finally:
+        watcher.stop()
+        bus.stop()
+
+
+def run_checks(session, watcher):
+    name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
+    registered = f"registered {name} {ITEM_PATH}"
+    win = Window(session.wait_window())
+    normal = (win.x, win.y, win.w, win.h)
+    state = {}
+
+    def registers():
+        watcher.wait_line(lambda line: line == registered, 20, f"the line '{registered}'")
+
+    def properties():
+        props = watcher.show(name)
+        expected = {"Title": TITLE, "ToolTip.title": TITLE, "Category": "ApplicationStatus",
+                    "Id": e2e.APP_CLASS, "Status": "Active", "ItemIsMenu": "false"}
+        wrong = {k: props.get(k) for k, v in expected.items() if props.get(k) != v}
+        if wrong:
+            raise Failure(f"properties {wrong}, expected {expected}")
+        pictures = [p.split(" ") for p in props.get("IconPixmap", "").split(";") if p]
+        if not pictures:
+            raise Failure("the item has no IconPixmap")
+        # The same picture as the window's own icon, which GTK stores as
+        # straight ARGB: this checks byte order and un-premultiplying.
+        window_icon = window_icons(session, main_window_id(session, normal))
+        for w, h, data in pictures:
+            w, h, raw = int(w), int(h), bytes.fromhex(data)
+            if len(raw) != w * h * 4:
+                raise Failure(f"IconPixmap {w}x{h} has {len(raw)} bytes")
+            argb = [int.from_bytes(raw[i:i + 4], "big") for i in range(0, len(raw), 4)]
+            if len({v >> 24 for v in argb}) < 2 or len({v & 0xFFFFFF for v in argb if v >> 24}) < 8:
+                raise Failure(f"IconPixmap {w}x{h} is not a picture (too few alphas or colours)")
+            if (w, h) not in window_icon:
+                raise Failure(f"no {w}x{h} picture in the window's icon ({sorted(window_icon)})")
+            differ = sum(1 for a, b in zip(argb, window_icon[(w, h)]) if a != b)
+            if differ:
+                raise Failure(f"IconPixmap {w}x{h} differs from the window's icon in {differ} pixels")
+
+    def watcher_restarts():
+        watcher.stop()
+        watcher.start()
+        registers()
+        if not session.alive():
+            raise Failure("the program ended when the watcher went away")
+
+    def activate_shows_hidden_window():
+        # Maximized first: Activate must bring the window back in its normal size.
+        session.click(win.x + win.w - 75 + 17, win.y + 11)
+        e2e.wait_until(lambda: session.window() == (0, 0) + e2e.SCREEN, 5, what="the maximized window")
+        wid = main_window_id(session, (0, 0) + e2e.SCREEN)
+        session.move(600, 40)  # over the window's free surface, which gets the keys
+        session.key("Escape")
+        e2e.wait_until(lambda: map_state(session, wid) == "IsUnMapped", 5, what="Escape to unmap the window")
+        watcher.call(name, "Activate", 10, 10)
+        try:
+            e2e.wait_until(lambda: session.window() == normal, 5, what="the window back")
+        except Failure:
+            raise Failure(f"after Activate the window is at {session.window()}, expected {normal}") from None
+        session.screenshot("activated")
+
+    def open_menu(at):
+        before = set(top_level_windows(session))
+        session.move(*at)
+        watcher.call(name, "ContextMenu", *at)
+
+        def menu():
+            new = {wid: r for wid, r in top_level_windows(session).items() if wid not in before}
+            near = [r for r in new.values() if abs(r[0] - at[0]) <= 8 and abs(r[1] - at[1]) <= 8]
+            return near[0] if near else None
+        try:
+            rect = e2e.wait_until(menu, 5, what="a menu at the pointer")
+        except Failure:
+            raise Failure(f"no menu appeared at {at}; windows {top_level_windows(session)}") from None
+        if not 20 < rect[3] < 200 or rect[2] < 40:
+            raise Failure(f"the menu at {rect} is not the size of a two-entry menu")
+        return rect
+
+    def menu_shows_window():
+        session.move(600, 40)
+        session.key("Escape")
+        e2e.wait_until(lambda: session.window() is None, 5, what="Escape to hide the window")
+        rect = open_menu((900, 700))
+        session.screenshot("menu")
+        session.key("Down", "Return")  # the first entry
+        e2e.wait_until(lambda: session.window() == normal, 5, what="the window shown by the menu")
+
+    def menu_exits():
+        x, y, w, h = open_menu((1000, 800))
+        state["menu"] = session.screenshot("menu-exit")
+        session.click(x + w // 2, y + h * 3 // 4)  # the second entry, "退出"
+        code = session.wait_exit(10)
+        if code != 0:
+            raise Failure(f"the program exited with {code}")
+        watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")
+        out = subprocess.run([watcher.binary, "show", name, ITEM_PATH], capture_output=True, text=True)
+        if out.returncode == 0:
+            raise Failure("the item still answers after the program ended")
+
+    code = e2e.run([
+        ("the item registers with the watcher", registers),
+        ("title, tooltip and picture of the item", properties),
+        ("a watcher that restarts gets the item again", watcher_restarts),
+        ("Activate brings back the window Escape hid, in its normal size", activate_shows_hidden_window),
+        ("ContextMenu opens the menu; its first entry shows the window", menu_shows_window),
+        ("the menu's 退出 ends the program and the item leaves the bus", menu_exits),
+    ])
+    if code != 0:
+        print(session.log()[-4000:], file=sys.stderr)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
