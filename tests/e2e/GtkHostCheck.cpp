@@ -5,31 +5,46 @@
 //   gtk_host_check FOLDER   writes its pages into FOLDER, runs until the X key
 //
 // Lines: "complete top|frame URL", "focus", "key VK down|up [repeat]",
-// "mouse KIND X Y", "cache FOLDER". The sink consumes the B key.
+// "mouse KIND X Y", "cache FOLDER", "menu COMMAND", "box ANSWER". The sink
+// consumes the B key; a right click opens a menu at the pointer and the M key
+// an OK/Cancel box, both from the main loop as the layer's queue would.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "GtkConvert.h"
 #include "GtkHost.h"
+#include "WinConst.h"
 
 namespace {
 
 constexpr unsigned kConsumedKey = 'B';
 constexpr unsigned kQuitKey = 'X';
+constexpr unsigned kBoxKey = 'M';
 
 class PrintingSink : public zhost::HostSink {
  public:
+  explicit PrintingSink(zhost::Host& host) : m_host(host) {}
+
   bool quit = false;
+  bool menuAsked = false;
+  POINT menuAt{};
+  bool boxAsked = false;
 
   void OnMouse(HWND, zhost::MouseKind kind, POINT screen) override {
     if (kind != zhost::MouseKind::Move) Print("mouse " + std::to_string(static_cast<int>(kind)) + " " +
                                               std::to_string(screen.x) + " " + std::to_string(screen.y));
+    if (kind == zhost::MouseKind::RightUp) {
+      menuAsked = true;
+      menuAt = screen;
+    }
   }
   bool OnKey(HWND, HWND focusedBrowser, unsigned vk, bool down, bool repeat) override {
     Print("key " + std::to_string(vk) + (down ? " down" : " up") + (repeat ? " repeat" : "") +
           (focusedBrowser != nullptr ? " page" : ""));
     if (vk == kQuitKey && !down) quit = true;
+    if (vk == kBoxKey && !down) boxAsked = true;
     return vk == kConsumedKey;
   }
   void OnPaint(HWND, zhost::Painter& painter, const RECT& damage) override {
@@ -44,15 +59,19 @@ class PrintingSink : public zhost::HostSink {
   void OnPageCall(HWND, const std::u16string&, bool, unsigned, const std::u16string&,
                   const std::vector<zhost::PageValue>&) override {}
   void OnTrayEvent(HWND, unsigned, zhost::TrayEvent) override {}
-  void RunUntil(const std::function<bool()>&) override {}
+  void RunUntil(const std::function<bool()>& done) override {
+    while (!done()) m_host.WaitForWork(-1);
+  }
   void Pump() override {}
   std::int64_t NextTimerDue() const override { return -1; }
 
- private:
   static void Print(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
+
+ private:
+  zhost::Host& m_host;
 };
 
 void Write(const std::string& path, const char* text) { std::ofstream(path) << text; }
@@ -74,7 +93,7 @@ int main(int argc, char** argv) {
   Write(folder + "/frame.html", "<!DOCTYPE html><html><body style='background:#ff8a3d'>frame</body></html>");
 
   zhost::GtkHost host;
-  PrintingSink sink;
+  PrintingSink sink(host);
   host.SetSink(&sink);
   std::printf("cache %s\n", zhost::Utf8(host.CacheFolder()).c_str());
   auto top = reinterpret_cast<HWND>(0x10);
@@ -85,7 +104,17 @@ int main(int argc, char** argv) {
   host.WebViewCreate(browser, top);
   host.WebViewPlace(browser, RECT{20, 60, 620, 460}, true);
   host.WebViewNavigate(browser, zhost::Utf16(("file://" + folder + "/top.html").c_str()));
-  while (!sink.quit) host.WaitForWork(-1);
+  while (!sink.quit) {
+    host.WaitForWork(-1);
+    if (std::exchange(sink.menuAsked, false)) {
+      unsigned chosen = host.PopupMenu(top, {{1, u"第一项"}, {0, u""}, {2, u"第二项"}}, sink.menuAt);
+      PrintingSink::Print("menu " + std::to_string(chosen));
+    }
+    if (std::exchange(sink.boxAsked, false)) {
+      int answer = host.MessageBox(top, u"继续吗？", u"检查", MB_ICONWARNING | MB_OKCANCEL);
+      PrintingSink::Print("box " + std::to_string(answer));
+    }
+  }
   host.WebViewDestroy(browser);
   host.SurfaceDestroy(top);
   return 0;

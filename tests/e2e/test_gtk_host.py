@@ -2,7 +2,8 @@
 (gtk_host_check): document completes for the top frame and a sub-frame, the
 cache folder, root coordinates of presses, focus moving into a page, each key
 press delivered once (also the ones WebKit hands back after the page ignored
-them), and auto-repeat marked as such."""
+them), auto-repeat marked as such, and popup menus and message boxes run as
+nested loops of the sink."""
 
 import os
 import subprocess
@@ -61,6 +62,9 @@ def main():
         def count(prefix):
             return sum(1 for line in program.lines() if line.startswith(prefix))
 
+        def last(prefix):
+            return [line for line in program.lines() if line.startswith(prefix)][-1]
+
         def documents():
             pages = program.pages.resolve()
             program.wait_line(f"complete top file://{pages}/top.html", 30)
@@ -108,6 +112,27 @@ def main():
                 raise Failure(f"auto-repeated key-downs not marked: {downs}")
             print(f"     ({len(downs)} key-downs while held)")
 
+        def popup_menu():
+            # Opened from the loop after a right click; keys choose in it.
+            for keys, line in ((("Down", "Return"), "menu 1"), (("Escape",), "menu 0")):
+                before = count("menu ")
+                session.click(300, 30, button=3)
+                time.sleep(0.5)  # the menu takes the keyboard once it is up
+                session.key(*keys)
+                e2e.wait_until(lambda: count("menu ") > before, 5, what=f"the menu to close after {keys}")
+                if last("menu ") != line:
+                    raise Failure(f"after {keys}: {last('menu ')!r}, expected {line!r}")
+
+        def message_box():
+            for key, line in (("Return", "box 1"), ("Escape", "box 2")):
+                before = count("box ")
+                session.key("m")
+                e2e.wait_until(lambda: session.windows_named("检查"), 5, what="the message box")
+                session.key(key)
+                e2e.wait_until(lambda: count("box ") > before, 5, what=f"the box to close on {key}")
+                if last("box ") != line:
+                    raise Failure(f"after {key}: {last('box ')!r}, expected {line!r}")
+
         def quits():
             session.key("x")
             program.process.wait(10)
@@ -121,6 +146,8 @@ def main():
             ("a click into a page moves the focus there", page_focus),
             ("each key press reaches the sink once", keys_once),
             ("held keys repeat as repeats", repeat),
+            ("a popup menu gives the chosen command, 0 when dismissed", popup_menu),
+            ("a message box answers OK on Return, Cancel on Escape", message_box),
             ("the loop ends when asked", quits),
         ])
         session.screenshot("gtk-host")
