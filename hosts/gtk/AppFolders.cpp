@@ -1,17 +1,26 @@
 #include "AppFolders.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace zhost {
 
 namespace {
 
-// A relative XDG value is invalid and ignored, as the base-directory rules say.
+// An absolute folder named by the environment, without trailing slashes (""
+// for the root folder); none when unset or relative: a relative XDG value is
+// ignored, as the base-directory rules say.
+std::optional<std::string> AbsoluteFolder(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  std::string folder = value;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
 std::string Folder(const char* xdgVariable, const char* underHome) {
-  const char* xdg = std::getenv(xdgVariable);
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + kAppId;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/" + underHome + "/" + kAppId;
+  if (auto xdg = AbsoluteFolder(xdgVariable)) return *xdg + "/" + kAppId;
+  if (auto home = AbsoluteFolder("HOME")) return *home + "/" + underHome + "/" + kAppId;
   return {};
 }
 
