@@ -68,20 +68,19 @@ class SessionBus:
             self.folder = None
 
 
-class Watcher:
-    """The sni_watcher helper: a StatusNotifierWatcher whose output lines are
-    collected as they come."""
+class Helper:
+    """A helper program whose output lines are collected as they come."""
 
-    def __init__(self, binary):
-        self.binary = binary
+    def __init__(self, command, env=None):
+        self.command, self.env = command, env
         self.process = None
         self.lines = queue.Queue()
         self.seen = []
 
-    def start(self):
-        self.process = subprocess.Popen([self.binary, "watch"], stdout=subprocess.PIPE, text=True)
+    def start(self, ready="ready"):
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, args=(self.process.stdout,), daemon=True).start()
-        self.wait_line(lambda line: line == "ready", 10, "the watcher to own its name")
+        self.wait_line(lambda line: line == ready, 10, f"{os.path.basename(self.command[0])} to be ready")
 
     def _read(self, pipe):
         for line in pipe:
@@ -95,7 +94,8 @@ class Watcher:
             try:
                 line = self.lines.get(timeout=max(0.0, left))
             except queue.Empty:
-                raise Failure(f"timed out after {timeout} s waiting for {what}; watcher said {self.seen}") from None
+                raise Failure(f"timed out after {timeout} s waiting for {what}; "
+                              f"{os.path.basename(self.command[0])} said {self.seen}") from None
             self.seen.append(line)
             if wanted(line):
                 return line
@@ -105,6 +105,14 @@ class Watcher:
             self.process.terminate()
             self.process.wait(5)
             self.process = None
+
+
+class Watcher(Helper):
+    """The sni_watcher helper: a StatusNotifierWatcher, and a client of items."""
+
+    def __init__(self, binary):
+        super().__init__([binary, "watch"])
+        self.binary = binary
 
     def show(self, name):
         """The item's properties as a dict (the helper's Key=value lines)."""
@@ -159,6 +167,28 @@ def top_level_windows(session):
                 w, h, x, y = (int(found.group(i)) for i in (2, 3, 6, 7))
                 rects[wid] = (x, y, w, h)
     return rects
+
+
+def wait_menu(session, at, before):
+    """The rectangle of the menu that opened at the screen point `at`: a new
+    top-level window (`before`: the ids of those that were already there)
+    with a corner there (a menu near the screen's edge opens up or to the
+    left), the size of a two-entry menu."""
+    def corner_at(r):
+        return any(abs(cx - at[0]) <= 8 and abs(cy - at[1]) <= 8
+                   for cx in (r[0], r[0] + r[2]) for cy in (r[1], r[1] + r[3]))
+
+    def menu():
+        new = {wid: r for wid, r in top_level_windows(session).items() if wid not in before}
+        near = [r for r in new.values() if corner_at(r)]
+        return near[0] if near else None
+    try:
+        rect = e2e.wait_until(menu, 5, what="a menu at the pointer")
+    except Failure:
+        raise Failure(f"no menu appeared at {at}; windows {top_level_windows(session)}") from None
+    if not 20 < rect[3] < 200 or rect[2] < 40:
+        raise Failure(f"the menu at {rect} is not the size of a two-entry menu")
+    return rect
 
 
 def main():
@@ -242,18 +272,7 @@ def run_checks(session, watcher):
         before = set(top_level_windows(session))
         session.move(*at)
         watcher.call(name, "ContextMenu", *at)
-
-        def menu():
-            new = {wid: r for wid, r in top_level_windows(session).items() if wid not in before}
-            near = [r for r in new.values() if abs(r[0] - at[0]) <= 8 and abs(r[1] - at[1]) <= 8]
-            return near[0] if near else None
-        try:
-            rect = e2e.wait_until(menu, 5, what="a menu at the pointer")
-        except Failure:
-            raise Failure(f"no menu appeared at {at}; windows {top_level_windows(session)}") from None
-        if not 20 < rect[3] < 200 or rect[2] < 40:
-            raise Failure(f"the menu at {rect} is not the size of a two-entry menu")
-        return rect
+        return wait_menu(session, at, before)
 
     def menu_shows_window():
         session.move(600, 40)

@@ -1,0 +1,114 @@
+"""The notification-area icon where the desktop has only an XEmbed tray: with
+no StatusNotifierWatcher on the bus the icon docks into the tray; a click on
+it brings back the window Escape hid; a watcher that appears takes the icon
+over, and when it goes the icon docks again; a right click opens the menu,
+whose "退出" ends the program."""
+
+import argparse
+import os
+import sys
+
+import zimbrel_e2e as e2e
+from test_tray import Helper, SessionBus, Watcher, top_level_windows, wait_menu
+from zimbrel_e2e import Failure, Window
+
+PANEL = (1220, 960, 40, 40)  # where the tray shows its icons, away from the window
+
+
+def main():
+    extra = argparse.ArgumentParser(add_help=False)
+    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
+    extra.add_argument("--tray", required=True, help="the xembed_tray helper")
+    ours, rest = extra.parse_known_args()
+    sys.argv[1:] = rest
+    args = e2e.arguments(__doc__)
+
+    bus = SessionBus()
+    watcher = Watcher(ours.watcher)
+    xvfb = tray = None
+    try:
+        bus.start()
+        display = args.display
+        if not display:
+            xvfb = e2e.Xvfb()
+            display = xvfb.start()
+        tray = Helper([ours.tray, str(PANEL[0]), str(PANEL[1])], env=dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1"))
+        tray.start()
+        with e2e.Session(args.binary, args.portal, args.out, display) as session:
+            return run_checks(session, watcher, tray)
+    finally:
+        for helper in (tray, watcher, bus, xvfb):
+            if helper is not None:
+                helper.stop()
+
+
+def run_checks(session, watcher, tray):
+    win = Window(session.wait_window())
+    normal = (win.x, win.y, win.w, win.h)
+    icon = (PANEL[0] + PANEL[2] // 2, PANEL[1] + PANEL[3] // 2)
+    name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
+
+    def docked(line):
+        return line.startswith("docked ")
+
+    def docks():
+        tray.wait_line(docked, 20, "the icon to dock")
+        def colours(image):
+            return len(set(image.crop(PANEL[0], PANEL[1], PANEL[0] + PANEL[2], PANEL[1] + PANEL[3]).pixels()))
+        try:
+            session.wait_screen("docked", lambda image: colours(image) >= 8, timeout=5)
+        except Failure:
+            raise Failure(f"the tray shows no picture: {colours(e2e.Image.from_png(session.shots[-1]))} "
+                          "colours in its panel") from None
+
+    def hide():
+        session.move(600, 40)  # over the window's free surface, which gets the keys
+        session.key("Escape")
+        e2e.wait_until(lambda: session.window() is None, 5, what="Escape to hide the window")
+
+    def clicks_show_window():
+        for how, repeat in (("a click", "1"), ("a double click", "2")):
+            hide()
+            session.move(*icon)
+            session.x("xdotool", "click", "--repeat", repeat, "--delay", "80", "1")
+            try:
+                e2e.wait_until(lambda: session.window() == normal, 5, what="the window back")
+            except Failure:
+                raise Failure(f"after {how} on the icon the window is at {session.window()}, "
+                              f"expected {normal}") from None
+
+    def watcher_takes_over():
+        watcher.start()
+        tray.wait_line(lambda line: line == "undocked", 10, "the icon to leave the XEmbed tray")
+        registered = f"registered {name} /StatusNotifierItem"
+        watcher.wait_line(lambda line: line == registered, 10, f"the line '{registered}'")
+
+    def docks_again():
+        watcher.stop()
+        tray.wait_line(docked, 10, "the icon to dock again")
+
+    def menu_exits():
+        before = set(top_level_windows(session))
+        session.click(*icon, button=3)
+        x, y, w, h = wait_menu(session, icon, before)
+        session.screenshot("menu")
+        session.click(x + w // 2, y + h * 3 // 4)  # the second entry, "退出"
+        code = session.wait_exit(10)
+        if code != 0:
+            raise Failure(f"the program exited with {code}")
+        tray.wait_line(lambda line: line == "undocked", 5, "the icon to leave the tray")
+
+    code = e2e.run([
+        ("with no watcher the icon docks into the XEmbed tray", docks),
+        ("a click or a double click on the icon brings back the window Escape hid", clicks_show_window),
+        ("a watcher that appears takes the icon over", watcher_takes_over),
+        ("when the watcher goes the icon docks again", docks_again),
+        ("a right click opens the menu; its 退出 ends the program", menu_exits),
+    ])
+    if code != 0:
+        print(session.log()[-4000:], file=sys.stderr)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
