@@ -9,6 +9,7 @@ import argparse
 import os
 import queue
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -169,6 +170,25 @@ def top_level_windows(session):
     return rects
 
 
+def wait_helpers_gone(session, timeout=10):
+    """After the program ended by itself: waits for the web engine's helper
+    processes, which outlive it for a moment and still write into its cache
+    folder, so the next run finds that folder quiet. They share its process
+    group; stragglers are killed."""
+    group = session.app.pid
+
+    def gone():
+        try:
+            os.killpg(group, 0)
+        except ProcessLookupError:
+            return True
+        return False
+    try:
+        e2e.wait_until(gone, timeout, what="the web engine's helper processes to end")
+    except Failure:
+        os.killpg(group, signal.SIGKILL)
+
+
 def wait_menu(session, at, before):
     """The rectangle of the menu that opened at the screen point `at`: a new
     top-level window (`before`: the ids of those that were already there)
@@ -288,6 +308,7 @@ def run_checks(session, watcher):
         state["menu"] = session.screenshot("menu-exit")
         session.click(x + w // 2, y + h * 3 // 4)  # the second entry, "退出"
         code = session.wait_exit(10)
+        wait_helpers_gone(session)
         if code != 0:
             raise Failure(f"the program exited with {code}")
         watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")

@@ -9,7 +9,7 @@ import os
 import sys
 
 import zimbrel_e2e as e2e
-from test_tray import Helper, SessionBus, Watcher, top_level_windows, wait_menu
+from test_tray import Helper, SessionBus, Watcher, top_level_windows, wait_helpers_gone, wait_menu
 from zimbrel_e2e import Failure, Window
 
 PANEL = (1220, 960, 40, 40)  # where the tray shows its icons, away from the window
@@ -94,6 +94,7 @@ def run_checks(session, watcher, tray):
         session.screenshot("menu")
         session.click(x + w // 2, y + h * 3 // 4)  # the second entry, "退出"
         code = session.wait_exit(10)
+        wait_helpers_gone(session)
         if code != 0:
             raise Failure(f"the program exited with {code}")
         tray.wait_line(lambda line: line == "undocked", 5, "the icon to leave the tray")
