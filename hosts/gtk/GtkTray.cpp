@@ -122,10 +122,10 @@ bool GtkTray::Add(const TrayIcon& icon) {
     if (newTip) item->icon.tip = icon.tip;
     if (newIcon) item->icon.icon = icon.icon;
     if (newTip) {
-      Emit(*item, "NewTitle", nullptr);
-      Emit(*item, "NewToolTip", nullptr);
+      Emit(*item, "NewTitle");
+      Emit(*item, "NewToolTip");
     }
-    if (newIcon) Emit(*item, "NewIcon", nullptr);
+    if (newIcon) Emit(*item, "NewIcon");
     if (item->xembed && (newTip || newIcon)) item->xembed->Update(item->icon);
     return true;
   }
@@ -221,8 +221,11 @@ void GtkTray::Unexport(Item& item) {
 
 void GtkTray::Register(Item& item) {
   if (m_watcher != Watcher::Present || item.object == 0 || item.nameState == NameState::Pending) return;
-  // Without its well-known name the item is found by its path on our connection.
-  const std::string& service = item.nameState == NameState::Owned ? item.name : item.path;
+  // Watchers look for a named item at /StatusNotifierItem; any other item
+  // (a second icon, or a name someone else holds) is offered by its path on
+  // our connection.
+  bool byName = item.nameState == NameState::Owned && item.number == 1;
+  const std::string& service = byName ? item.name : item.path;
   g_dbus_connection_call(m_bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", service.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
                          OnRegistered, nullptr);
@@ -314,9 +317,9 @@ GVariant* GtkTray::Property(const Item& item, const char* name) const {
   return nullptr;
 }
 
-void GtkTray::Emit(const Item& item, const char* signal, GVariant* args) const {
+void GtkTray::Emit(const Item& item, const char* signal) const {
   if (m_bus == nullptr || item.object == 0) return;
-  g_dbus_connection_emit_signal(m_bus, nullptr, item.path.c_str(), kItemInterface, signal, args, nullptr);
+  g_dbus_connection_emit_signal(m_bus, nullptr, item.path.c_str(), kItemInterface, signal, nullptr, nullptr);
 }
 
 // ---- Events ----

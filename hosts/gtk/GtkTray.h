@@ -49,7 +49,8 @@ class GtkTray {
   void UseXEmbed(Item& item, bool use);
   void Notify(const Key& key, TrayEvent event);
   GVariant* Property(const Item& item, const char* name) const;
-  void Emit(const Item& item, const char* signal, GVariant* args) const;
+  // Tells hosts that a property changed (NewTitle, NewIcon, NewToolTip).
+  void Emit(const Item& item, const char* signal) const;
 
   static void OnBusReady(GObject*, GAsyncResult* result, gpointer tray);
   static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer tray);
