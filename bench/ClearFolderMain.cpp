@@ -1,0 +1,27 @@
+// Runs the launcher's cache walk, CZimbrelDlg::ClearFolder, on one folder:
+//   zimbrel-clear-folder DIR
+// The dialog object is made but not created as a window: the walk uses no
+// member of it, only the platform's file functions.
+#include <cstdio>
+#include <string>
+
+#include "FileFind.h"
+#include "HeadlessHost.h"
+#include "app/ZimbrelDlg.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  zhost::HeadlessHost host;
+  zhost::InstallHost(&host);
+  int code = 0;
+  {
+    CZimbrelDlg dlg;
+    const std::u16string folder = zplat::ModelPath(argv[1]);
+    dlg.ClearFolder(folder.c_str());
+  }
+  zhost::InstallHost(nullptr);
+  return code;
+}

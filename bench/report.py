@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""One table of every benchmark figure, and the same as JSON.
+
+Reads what the three parts wrote (any may be missing) and prints:
+figure, this program, reference, ratio, goal, met?
+
+    report.py --layer L.json --clear C.json --desktop D.json --json OUT.json
+"""
+
+import argparse
+import datetime
+import json
+import subprocess
+import sys
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[1]
+
+# Layer benchmarks: name, figure, goal in microseconds (None: no goal).
+LAYER = [
+    ("BM_LayoutPass", "layout pass (WM_SIZE)", 20),
+    ("BM_ResizeLayout", "resize by 1 px with its layout pass", 20),
+    ("BM_HoverTick50Tabs", "hover-timer tick, 50 tabs", 20),
+    ("BM_FullRepaint", "full repaint, 1000 x 800", 2000),
+    ("BM_OpenCloseTab", "OpenLink + CloseTab", None),
+]
+
+
+def row(figure, value, unit, reference=None, goal=None, met=None, ratio=None):
+    if ratio is None and reference not in (None, 0) and value is not None:
+        ratio = value / reference
+    return {"figure": figure, "value": value, "unit": unit, "reference": reference, "ratio": ratio,
+            "goal": goal, "met": met}
+
+
+def layer_rows(path):
+    data = json.loads(Path(path).read_text())
+    # With repetitions the median aggregate is the figure; without, the run itself.
+    by_name = {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"]).split("/")[0]
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred"):
+            by_name[name] = None
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+        if b.get("run_type") == "aggregate" or name not in by_name:
+            by_name[name] = b["cpu_time"] * scale
+    rows = []
+    for name, figure, goal in LAYER:
+        value = by_name.get(name)
+        met = None if goal is None or value is None else value < goal
+        rows.append(row(figure, value, "µs", goal=None if goal is None else f"< {goal} µs", met=met))
+    return rows
+
+
+def clear_rows(path):
+    data = json.loads(Path(path).read_text())
+    rows = []
+    for kind in ("tmpfs", "ext4"):
+        r = data.get(kind)
+        if r is None:
+            continue
+        figure = f"ClearFolder vs find, 100,000 files, {kind}"
+        if "skipped" in r:
+            rows.append(row(figure + " (skipped: " + r["skipped"] + ")", None, "ms"))
+            continue
+        ours, ref = r["walker"]["median"] * 1000, r["find"]["median"] * 1000
+        rows.append(row(figure, ours, "ms", ref, "<= 1.1x", ours / ref <= 1.1))
+    return rows
+
+
+def desktop_rows(path):
+    data = json.loads(Path(path).read_text())
+    rows = []
+    start = data.get("startup", {})
+    if start:
+        z, m = start["zimbrel"], start["minibrowser"]
+        if z["loaded_median"] is None:
+            return rows
+        rows.append(row("start-up to page loaded (last response)", z["loaded_median"], "s", m["loaded_median"]))
+        rows.append(row("start-up to page on screen", z["shown_median"], "s", m["shown_median"]))
+    steady = data.get("steady", {})
+    z, m = steady.get("zimbrel", {}), steady.get("minibrowser", {})
+    pss = lambda side, tabs: side[tabs]["pss_mib_median"] if tabs in side else None
+    z1, zn, m1, mn = pss(z, "1"), pss(z, "many"), pss(m, "1"), pss(m, "many")
+    n = z["many"]["tabs"] if "many" in z else None
+    if z1 is not None:
+        rows.append(row("PSS, 1 tab", z1, "MiB", m1, "<= 0.8x", None if m1 is None else z1 / m1 <= 0.8))
+    if zn is not None:
+        rows.append(row(f"PSS, {n} tabs", zn, "MiB", mn))
+        if n > 1 and z1 is not None:
+            per_z = (zn - z1) / (n - 1)
+            per_m = None if mn is None or m1 is None else (mn - m1) / (n - 1)
+            rows.append(row("PSS per extra tab", per_z, "MiB", per_m, "<= 30 MiB", per_z <= 30))
+    for tabs, label in (("1", "1 tab"), ("many", f"{n} tabs")):
+        if tabs not in z:
+            continue
+        for key, window, goal in (("cpu_early_median", "2-12 s", 2.0), ("cpu_late_median", "15-25 s", 0.3)):
+            ours = z[tabs][key]
+            ref = m[tabs][key] if tabs in m else None
+            rows.append(row(f"idle CPU, {label}, {window} after load", ours, "%", ref, f"< {goal} %",
+                            None if ours is None else ours < goal))
+    return rows
+
+
+def fmt(value, unit=""):
+    if value is None:
+        return "-"
+    digits = 3 if abs(value) < 10 else 1 if abs(value) < 1000 else 0
+    text = f"{value:.{digits}f}" if abs(value) < 100 or digits == 0 else f"{value:.0f}"
+    return f"{text} {unit}".strip()
+
+
+def table(rows):
+    head = ("figure", "this program", "reference", "ratio", "goal", "met?")
+    lines = [(r["figure"], fmt(r["value"], r["unit"]), fmt(r["reference"], r["unit"]),
+              "-" if r["ratio"] is None else f"{r['ratio']:.2f}x", r["goal"] or "-",
+              "-" if r["met"] is None else "yes" if r["met"] else "NO") for r in rows]
+    widths = [max(len(x[i]) for x in [head] + lines) for i in range(len(head))]
+    out = [" | ".join(h.ljust(w) for h, w in zip(head, widths)), "-+-".join("-" * w for w in widths)]
+    out += [" | ".join(c.ljust(w) for c, w in zip(line, widths)) for line in lines]
+    return "\n".join(out)
+
+
+def processes_note(path):
+    """Which processes hold the memory, by kind, for each measured case."""
+    steady = json.loads(Path(path).read_text()).get("steady", {})
+    lines = []
+    for name, cases in steady.items():
+        for tabs, case in cases.items():
+            parts = ", ".join(f"{kind} {mib:.0f}" for kind, mib in
+                              sorted(case["by_process_mib"].items(), key=lambda kv: -kv[1]))
+            lines.append(f"  {name}, {case['tabs']} tab(s), window {case['window'][2]}x{case['window'][3]}: "
+                         f"{parts} MiB")
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--layer")
+    parser.add_argument("--clear")
+    parser.add_argument("--desktop")
+    parser.add_argument("--json", required=True)
+    args = parser.parse_args()
+    rows, details, notes = [], {}, []
+    for part, path, make in (("layer", args.layer, layer_rows), ("clear_folder", args.clear, clear_rows),
+                             ("desktop", args.desktop, desktop_rows)):
+        if path and Path(path).exists():
+            rows += make(path)
+            details[part] = json.loads(Path(path).read_text())
+    load = [f"{part} {d['loadavg_start'][0]:.1f} -> {d['loadavg_end'][0]:.1f}" for part, d in details.items()
+            if "loadavg_start" in d and "loadavg_end" in d]
+    if "layer" in details:
+        load.insert(0, f"layer {details['layer']['context'].get('load_avg', [0])[0]:.1f}")
+    notes.append("machine load (1-minute load average; 2 cores): " + ", ".join(load))
+    if args.desktop and Path(args.desktop).exists():
+        notes += details["desktop"].get("notes", [])
+        notes.append("PSS by process (median):")
+        notes += processes_note(args.desktop)
+    commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip()
+    print(table(rows))
+    for line in notes:
+        print(line)
+    report = {"commit": commit, "date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),
+              "rows": rows, "notes": notes, "details": details}
+    Path(args.json).write_text(json.dumps(report, indent=2, ensure_ascii=False))
+    print(f"JSON: {args.json}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

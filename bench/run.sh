@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the launcher in Release mode and runs its benchmarks, each figure
+# beside a reference run of the same script; prints one table and writes it
+# as JSON to <build>/bench.json.
+#
+#   bench/run.sh [layer] [clear] [desktop]     (no argument: all three)
+#
+# ZIMBREL_BENCH_BUILD: build folder (default build-bench in the checkout).
+# ZIMBREL_BENCH_PORT:  loopback port of the benchmark's own demo portal and
+#                      of the portal base that build is made for (default 8780).
+# ZIMBREL_BENCH_RUNS:  runs of each memory/CPU case (default 3); start-up
+#                      takes 7 runs, the cache walk 5.
+# ZIMBREL_BENCH_MINIBROWSER: the reference browser (default: WebKitGTK's own).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/.." && pwd)
+build=${ZIMBREL_BENCH_BUILD:-$repo/build-bench}
+port=${ZIMBREL_BENCH_PORT:-8780}
+runs=${ZIMBREL_BENCH_RUNS:-3}
+
+parts=("$@")
+[ ${#parts[@]} -eq 0 ] && parts=(layer clear desktop)
+for part in "${parts[@]}"; do
+  case $part in layer | clear | desktop) ;; *) echo "usage: $0 [layer] [clear] [desktop]" >&2; exit 2 ;; esac
+done
+wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
+
+# The project's packages, then the one tool only the benchmarks use (xwd).
+"$repo/scripts/setup.sh"
+if ! command -v xwd >/dev/null; then
+  echo "Installing: x11-apps"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq x11-apps >/dev/null
+fi
+
+# The build's portal base is the benchmark's own portal, so other programs
+# using the usual demo port at the same time cannot disturb the request log.
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DZIMBREL_PORTAL_BASE="http://127.0.0.1:$port" -DZIMBREL_PORTAL_ORIGINS="http://127.0.0.1:$port" >/dev/null
+targets=(zimbrel_layer_bench zimbrel-clear-folder)
+wants desktop && targets+=(zimbrel)
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+work=$(mktemp -d -t zimbrel-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+rm -f "$build/bench-layer.json" "$build/bench-clear.json" "$build/bench-desktop.json"
+
+if wants layer; then
+  echo "== layer micro-benchmarks"
+  "$build/bin/zimbrel_layer_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$build/bench-layer.json" --benchmark_out_format=json
+fi
+if wants clear; then
+  echo "== ClearFolder against find"
+  python3 "$here/clear_folder_bench.py" --walker "$build/bin/zimbrel-clear-folder" --work "$work/clear" \
+    --runs 5 --out "$build/bench-clear.json"
+fi
+if wants desktop; then
+  echo "== desktop program against MiniBrowser"
+  # WebKitGTK's reference browser ships beside its library.
+  minibrowser=${ZIMBREL_BENCH_MINIBROWSER:-$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser}
+  if [ ! -x "$minibrowser" ]; then
+    echo "no MiniBrowser at $minibrowser: the desktop part is skipped" >&2
+  else
+    python3 "$here/desktop_bench.py" --zimbrel "$build/bin/zimbrel" --minibrowser "$minibrowser" \
+      --port "$port" --work "$work/desktop" --runs "$runs" --out "$build/bench-desktop.json"
+  fi
+fi
+
+echo
+python3 "$here/report.py" --layer "$build/bench-layer.json" --clear "$build/bench-clear.json" \
+  --desktop "$build/bench-desktop.json" --json "$build/bench.json"
