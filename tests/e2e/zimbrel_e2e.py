@@ -255,9 +255,11 @@ class WindowManager:
 class Session:
     """The program running against the demo portal on a display, with helpers
     to look at the screen and to use the mouse and keyboard. With
-    `window_manager`, a new display gets one (the test is skipped without it)."""
+    `window_manager`, a new display gets one (the test is skipped without it).
+    With `portal`, that server (anything with start() and stop()) stands in
+    for the demo portal script's."""
 
-    def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False):
+    def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False, portal=None):
         self.binary = Path(binary)
         self.out = Path(out_dir)
         parsed = urllib.parse.urlsplit(portal_base)
@@ -268,6 +270,7 @@ class Session:
         self.want_window_manager = window_manager
         self.window_manager = None
         self.xvfb = None
+        self.given_portal = portal
         self.portal = None
         self.app = None
         self.display = None
@@ -300,7 +303,7 @@ class Session:
         for sub in ("cache", "data", "config", "runtime"):
             (self.home / sub).mkdir(parents=True, exist_ok=True)
         (self.home / "runtime").chmod(0o700)
-        self.portal = DemoPortal(self.portal_port)
+        self.portal = self.given_portal or DemoPortal(self.portal_port)
         self.portal.start()
         if self.given_display:
             self.display = self.given_display
