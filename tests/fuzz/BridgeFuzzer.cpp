@@ -96,7 +96,8 @@ class Session {
     const fault::Census now = fault::Now(), tabs = fault::TabShare(*m_dlg, m_cost);
     if (now.windows != m_own.windows + tabs.windows || now.gdi != m_own.gdi + tabs.gdi)
       fuzz::Fail("windows or GDI objects do not match the open tabs");
-    if (m_host.WebViews().size() != m_dlg->m_pTabManager->m_entries.size()) fuzz::Fail("web views do not match the tabs");
+    if (m_host.WebViews().size() != m_dlg->m_pTabManager->m_entries.size())
+      fuzz::Fail("web views do not match the tabs");
   }
 
  private:
@@ -119,14 +120,16 @@ class Session {
 
   void NewTabsAreWebAddresses(const TabsSeen& before) const {
     for (const TabEntry& e : m_dlg->m_pTabManager->m_entries) {
-      bool isNew = std::none_of(before.tabs.begin(), before.tabs.end(), [&](const auto& t) { return t.first == e.nID; });
+      bool isNew =
+          std::none_of(before.tabs.begin(), before.tabs.end(), [&](const auto& t) { return t.first == e.nID; });
       if (isNew && !IsWebAddress(e.szAddress)) fuzz::Fail("a script opened an address that is not http or https");
     }
   }
 
   HWND Browser(const std::string& which) {
     if (which == "gone") return m_gone.empty() ? nullptr : m_gone.back();
-    if (which.rfind("h:", 0) == 0) return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(fuzz::Integer(which.substr(2))));
+    if (which.rfind("h:", 0) == 0)
+      return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(fuzz::Integer(which.substr(2))));
     const auto& entries = m_dlg->m_pTabManager->m_entries;
     long index = fuzz::Integer(which);
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) return nullptr;

@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // not read back: GLib leaves IPv6 hosts without brackets, splits user parts
   // at the first "@", and maps international hosts by NFKC, which can bring
   // in "/" or "?"; none of that can equal a portal origin, which is plain.
-  if (IsPlainHost(host) && zhost::UrlOrigin(origin) != origin) fuzz::Fail("an origin that does not read back as itself");
+  if (IsPlainHost(host) && zhost::UrlOrigin(origin) != origin)
+    fuzz::Fail("an origin that does not read back as itself");
   static const std::u16string portalBase = ZIMBREL_PORTAL_BASE;
   static const std::u16string portal = zhost::UrlOrigin(portalBase);
   static const Authority portalAuthority = ReadAuthority(std::string(portalBase.begin(), portalBase.end()));

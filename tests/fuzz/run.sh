@@ -13,7 +13,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 seconds="${1:-60}"
 build="${ZIMBREL_FUZZ_BUILD:-$root/build-fuzz}"
-targets=(fuzz_bridge fuzz_url_origin fuzz_paths)
+targets=(fuzz_bridge fuzz_page_message fuzz_url_origin fuzz_paths)
 
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is missing: install the Debian packages clang and libclang-rt-14-dev" >&2
