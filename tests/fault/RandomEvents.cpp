@@ -1,9 +1,7 @@
 #include "RandomEvents.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "FileFind.h"
@@ -43,7 +41,8 @@ bool IsWebAddress(const std::u16string& address) {
   size_t colon = address.find(u':');
   if (colon == std::u16string::npos) return false;
   std::u16string scheme;
-  for (char16_t c : address.substr(0, colon)) scheme.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+  for (char16_t c : address.substr(0, colon))
+    scheme.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
   return scheme == u"http" || scheme == u"https";
 }
 
@@ -118,7 +117,8 @@ std::string RandomSession::RetireDialog() {
   std::ostringstream out;
   const Census now = Now();
   if (now.windows != m_beforeDialog.windows || now.gdi != m_beforeDialog.gdi)
-    out << "a closed dialog left " << now.windows - m_beforeDialog.windows << " windows and "
+    out << "a closed dialog left " << static_cast<long>(now.windows) - static_cast<long>(m_beforeDialog.windows)
+        << " windows and "
         << static_cast<long>(now.gdi) - static_cast<long>(m_beforeDialog.gdi) << " GDI objects";
   else if (!m_host.WebViews().empty())
     out << "a closed dialog left " << m_host.WebViews().size() << " web views";
@@ -316,7 +316,8 @@ zhost::PageValue RandomSession::Value() {
 
 bool RandomSession::Trusted(const std::u16string& url) const {
   std::u16string origin = zhost::UrlOrigin(url);
-  return !origin.empty() && std::find(m_trustedOrigins.begin(), m_trustedOrigins.end(), origin) != m_trustedOrigins.end();
+  return !origin.empty() &&
+         std::find(m_trustedOrigins.begin(), m_trustedOrigins.end(), origin) != m_trustedOrigins.end();
 }
 
 RandomSession::TabsSeen RandomSession::SeeTabs() const {
@@ -508,7 +509,12 @@ void RandomSession::Invoke(std::ostream& out) {
     VariantInit(&v);
     switch (wellFormed ? 0 : Pick(6)) {
       case 0:
-      case 1: v.vt = VT_BSTR; v.bstrVal = Chance(95) ? SysAllocString((Chance(50) ? Address() : Title()).c_str()) : nullptr; break;
+      case 1: {
+        v.vt = VT_BSTR;
+        std::u16string text = Chance(50) ? Address() : Title();
+        v.bstrVal = Chance(95) ? SysAllocString(text.c_str()) : nullptr;
+        break;
+      }
       case 2: v.vt = VT_I4; v.lVal = static_cast<LONG>(m_rng()); break;
       case 3: v.vt = VT_R8; v.dblVal = 1.5; break;
       case 4: v.vt = VT_NULL; break;
@@ -537,16 +543,17 @@ void RandomSession::Invoke(std::ostream& out) {
 
 void RandomSession::PageCall(std::ostream& out) {
   HWND browser = Browser();
-  static const char16_t* const frames[] = {u"http://127.0.0.1:8765/zimbrel_game.php", u"http://127.0.0.1:8765/frame.html",
-                                           u"http://evil.test/ad.html", u"", u"http://127.0.0.1:8766/",
-                                           u"HTTP://127.0.0.1:8765/x"};
+  static const char16_t* const frames[] = {
+      u"http://127.0.0.1:8765/zimbrel_game.php", u"http://127.0.0.1:8765/frame.html", u"http://evil.test/ad.html", u"",
+      u"http://127.0.0.1:8766/", u"HTTP://127.0.0.1:8765/x"};
   std::u16string frame = Chance(90) ? frames[Pick(std::size(frames))] : Address();
   unsigned object = Chance(85) ? 1 : Pick(5);
   static const char16_t* const methods[] = {u"JSCallCpp", u"JSCallCpp", u"JSCallCpp", u"jscallcpp", u"", u"Other"};
   std::u16string method = methods[Pick(std::size(methods))];
   std::vector<zhost::PageValue> args;
   if (Chance(55)) {
-    args = {zhost::PageValue{Kind::String, false, 0, Title(), 0}, zhost::PageValue{Kind::String, false, 0, Address(), 0}};
+    args = {zhost::PageValue{Kind::String, false, 0, Title(), 0},
+            zhost::PageValue{Kind::String, false, 0, Address(), 0}};
   } else {
     for (unsigned i = Pick(4); i > 0; --i) args.push_back(Value());
   }
@@ -634,9 +641,18 @@ void RandomSession::FillCache(std::ostream& out) {
   std::string name = std::string(names[Pick(std::size(names))]) + std::to_string(++m_cacheSerial);
   fs::path path = folder / name;
   switch (Pick(4)) {
-    case 0: fs::create_symlink(m_victim, path, ec); out << "cache gets a link to the outside file"; break;
-    case 1: fs::create_directory_symlink(m_victim.parent_path(), path, ec); out << "cache gets a link to an outside folder"; break;
-    default: std::ofstream(path) << "cached"; out << "cache gets a file"; break;
+    case 0:
+      fs::create_symlink(m_victim, path, ec);
+      out << "cache gets a link to the outside file";
+      break;
+    case 1:
+      fs::create_directory_symlink(m_victim.parent_path(), path, ec);
+      out << "cache gets a link to an outside folder";
+      break;
+    default:
+      std::ofstream(path) << "cached";
+      out << "cache gets a file";
+      break;
   }
 }
 
