@@ -12,6 +12,8 @@ namespace zplat {
 
 // A "\" inside a name maps to U+F05C and an invalid UTF-8 byte b to the lone
 // surrogate U+DC00 + b, so every name the file system lists comes back intact.
+// A real U+F05C in a name is written as its three escaped bytes, so that it
+// cannot be taken for the stand-in.
 std::u16string ModelPath(const std::string& native) {
   std::u16string out;
   const auto* s = reinterpret_cast<const unsigned char*>(native.data());
@@ -36,7 +38,7 @@ std::u16string ModelPath(const std::string& native) {
       else cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xF05C)) ok = false;
     if (!ok) {
       out.push_back(static_cast<char16_t>(0xDC00 + c));
       ++i;

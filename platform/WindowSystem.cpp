@@ -390,7 +390,8 @@ LRESULT WindowSystem::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool WindowSystem::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd != nullptr && Find(hwnd) == nullptr) return false;
-  MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(Host().NowMs()), Host().CursorPos()};
+  // Like the system, a message carries where the pointer was at the last input.
+  MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(Host().NowMs()), m_lastInputPoint};
   m_queue.push_back(m);
   Host().Wake();
   return true;
@@ -449,7 +450,7 @@ bool WindowSystem::PumpPending() {
       if (t.due > now) continue;
       t.due = now + t.period;
       m_queue.push_back(MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.callback), static_cast<DWORD>(now),
-                            Host().CursorPos()});
+                            m_lastInputPoint});
       fired = true;
     }
     if (!fired) return any;
@@ -551,6 +552,7 @@ void WindowSystem::PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& cli
 void WindowSystem::OnMouse(HWND top, zhost::MouseKind kind, POINT screen) {
   using zhost::MouseKind;
   (void)top;
+  m_lastInputPoint = screen;
   if (kind == MouseKind::Leave) return;
   int hit = HTCLIENT;
   HWND target = m_capture;
@@ -583,7 +585,7 @@ bool WindowSystem::OnKey(HWND top, HWND focusedBrowser, unsigned vk, bool down, 
   if (target == nullptr || Find(target) == nullptr) target = top;
   if (Find(target) == nullptr) return false;
   LPARAM lp = 1 | (repeat ? (1 << 30) : 0) | (down ? 0 : (3u << 30));
-  MSG msg{target, down ? WM_KEYDOWN : WM_KEYUP, vk, lp, static_cast<DWORD>(Host().NowMs()), Host().CursorPos()};
+  MSG msg{target, down ? WM_KEYDOWN : WM_KEYUP, vk, lp, static_cast<DWORD>(Host().NowMs()), m_lastInputPoint};
   if (PreTranslate(msg)) return true;
   if (IsBrowserClass(Find(target)->className)) return false;  // the page takes it
   Dispatch(msg);

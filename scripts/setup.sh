@@ -11,7 +11,7 @@ packages=(
   python3
   desktop-file-utils appstream
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-utils dbus-x11
+  xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox
 )
 
 missing=()

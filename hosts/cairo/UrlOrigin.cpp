@@ -5,6 +5,8 @@
 namespace zhost {
 
 std::u16string UrlOrigin(const std::u16string& url) {
+  // The parser reads up to the first NUL: an address holding one has no origin.
+  if (url.find(u'\0') != std::u16string::npos) return u"";
   glong read = 0, written = 0;
   gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), static_cast<glong>(url.size()), &read,
                                 &written, nullptr);

@@ -10,7 +10,6 @@ namespace zhost {
 namespace {
 
 constexpr const char* kHandler = "zimbrelCall";
-constexpr const char* kWorld = "zimbrel";
 
 // In the isolated world of every frame: forwards the calls that objects of
 // this document make, with this frame's own address.
@@ -90,15 +89,15 @@ std::string JsonQuote(const std::u16string& text) {
 
 void GtkScriptBridge::Install(WebKitUserContentManager* content) {
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+      kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, GtkScriptBridge::kWorld,
       nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, GtkScriptBridge::kWorld);
 }
 
 void GtkScriptBridge::Uninstall(WebKitUserContentManager* content) {
-  webkit_user_content_manager_unregister_script_message_handler_in_world(content, kHandler, kWorld);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content, kHandler, GtkScriptBridge::kWorld);
 }
 
 void GtkScriptBridge::CallFunction(WebKitWebView* view, const std::u16string& name,

@@ -23,6 +23,8 @@ class GtkScriptBridge {
   // Adds the frame script and the message handler to a view's content manager.
   static void Install(WebKitUserContentManager* content);
   static void Uninstall(WebKitUserContentManager* content);
+  // The isolated script world of the program's own page scripts.
+  static constexpr const char* kWorld = "zimbrel";
   // The signal the handler's messages arrive on.
   static constexpr const char* kMessageSignal = "script-message-received::zimbrelCall";
 

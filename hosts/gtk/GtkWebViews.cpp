@@ -15,10 +15,14 @@ namespace {
 constexpr const char* kFrameChannel = "zimbrelFrame";
 
 // In every frame but the top one: report the document once it has loaded.
+// It runs in the bridge's isolated world, the only one that can reach the
+// channel, and counts only the engine's own load event: a page can neither
+// post to the channel nor fake the event.
 constexpr const char* kFrameScript =
     "if (window.top !== window) {\n"
-    "  window.addEventListener('load', function () {\n"
-    "    window.webkit.messageHandlers.zimbrelFrame.postMessage(String(location.href));\n"
+    "  window.addEventListener('load', function (event) {\n"
+    "    if (event.isTrusted && event.target === document)\n"
+    "      window.webkit.messageHandlers.zimbrelFrame.postMessage(String(location.href));\n"
     "  });\n"
     "}\n";
 
@@ -55,8 +59,9 @@ void GtkWebViews::Create(HWND browser, GtkSurface& surface) {
   // One content manager per view: its script messages then name their view.
   view->content = webkit_user_content_manager_new();
   WebKitUserScript* script =
-      webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+      webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, GtkScriptBridge::kWorld, nullptr,
+                                       nullptr);
   webkit_user_content_manager_add_script(view->content, script);
   webkit_user_script_unref(script);
   GtkScriptBridge::Install(view->content);
@@ -64,7 +69,8 @@ void GtkWebViews::Create(HWND browser, GtkSurface& surface) {
                                               view->content, nullptr));
   g_object_ref_sink(view->widget);
   Wire(*view);
-  webkit_user_content_manager_register_script_message_handler(view->content, kFrameChannel);
+  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kFrameChannel,
+                                                                      GtkScriptBridge::kWorld);
   surface.AddChild(GTK_WIDGET(view->widget), browser);
   m_views[browser] = std::move(view);
 }
@@ -85,7 +91,8 @@ void GtkWebViews::Destroy(HWND browser) {
   m_views.erase(it);
   g_signal_handlers_disconnect_by_data(view->widget, view.get());
   g_signal_handlers_disconnect_by_data(view->content, view.get());
-  webkit_user_content_manager_unregister_script_message_handler(view->content, kFrameChannel);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kFrameChannel,
+                                                                        GtkScriptBridge::kWorld);
   GtkScriptBridge::Uninstall(view->content);
   view->surface->RemoveChild(GTK_WIDGET(view->widget));
   gtk_widget_destroy(GTK_WIDGET(view->widget));
