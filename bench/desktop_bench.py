@@ -66,18 +66,14 @@ def startup(programs, portal, display, work, runs):
 # ---- Memory and idle CPU ----
 
 
-def steady_state(run, origin):
-    """Idle CPU in the two windows after `origin`, then the memory."""
-    cpu = [proctree.cpu_percent(run.process.pid, start, end, origin) for start, end in IDLE_WINDOWS]
-    memory = proctree.memory(run.process.pid)
-    return {"cpu_percent": cpu, "pss_kib": memory["total_kib"], "processes": memory["processes"]}
-
-
 def measure_case(name, command, pages, portal, display, work, want_tabs):
-    """One run of one program: load, open tabs (the launcher), then the
-    steady-state figures; returns them and the pages open in tabs."""
+    """One run of one program: load, open tabs (the launcher), then idle CPU
+    in the two windows after load and the memory; returns those figures and
+    the pages open in tabs."""
     mark = portal.mark()
     run = Run(name, command, display, work)
+    cpu = proctree.CpuRecorder(run.process.pid)
+    cpu.start()
     try:
         run.rest_pointer()
         _, loaded = portal.wait_loaded(mark, pages)
@@ -88,11 +84,29 @@ def measure_case(name, command, pages, portal, display, work, want_tabs):
         elif len(pages) > 1:
             show_each_tab(run, len(pages))
             loaded = max(loaded, time.monotonic())
-        figures = steady_state(run, loaded)
-        figures["tabs"] = len(pages)
-        figures["window"] = run.window()
+        last_end = max(end for _, end in IDLE_WINDOWS)
+        time.sleep(max(0.0, loaded + last_end + 0.6 - time.monotonic()))
+        cpu.stop()
+        memory = proctree.memory(run.process.pid)
+        names = proctree.names(run.process.pid)
+        by_kind = []
+        for start, end in IDLE_WINDOWS:
+            kinds = {}
+            for pid, share in (cpu.percent_by_pid(loaded + start, loaded + end) or {}).items():
+                kinds[names.get(pid, "gone")] = kinds.get(names.get(pid, "gone"), 0.0) + share
+            by_kind.append(kinds)
+        figures = {
+            "cpu_percent": [cpu.percent(loaded + start, loaded + end) for start, end in IDLE_WINDOWS],
+            "cpu_by_process": by_kind,
+            "pss_kib": memory["total_kib"],
+            "processes": memory["processes"],
+            "tabs": len(pages),
+            "window": run.window(),
+        }
         return figures, pages, how
     finally:
+        if cpu.is_alive():
+            cpu.stop()
         run.stop()
 
 
@@ -152,10 +166,19 @@ def memory_and_cpu(programs, portal, display, work, runs, want_tabs):
                 "cpu_early_median": median_of(f["cpu_percent"][0] for f in figures),
                 "cpu_late_median": median_of(f["cpu_percent"][1] for f in figures),
                 "by_process_mib": by_process(figures),
+                "cpu_early_by_process": median_by_kind(f["cpu_by_process"][0] for f in figures),
+                "cpu_late_by_process": median_by_kind(f["cpu_by_process"][1] for f in figures),
                 "window": figures[0]["window"],
                 "runs": figures,
             }
     return summary, notes
+
+
+def median_by_kind(dicts):
+    """Median of each key over several {kind: value} records (missing counts as 0)."""
+    dicts = list(dicts)
+    kinds = sorted({k for d in dicts for k in d})
+    return {k: statistics.median(d.get(k, 0.0) for d in dicts) for k in kinds}
 
 
 def by_process(figures):

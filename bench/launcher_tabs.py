@@ -26,7 +26,7 @@ def find_buttons(grab, win):
     buttons on one row, then the two white event buttons on the banners below."""
     x, y, w, h = win
     page = (x + 0, y + 78 + 60, x + w - 1, y + h - 32)  # below the page's own header band
-    sky = [b for b in grab.blobs(SKY, page, (55, 110), (18, 36))]
+    sky = grab.blobs(SKY, page, (55, 110), (18, 36))
     rows = {}
     for b in sky:
         rows.setdefault(round((b[1] + b[3]) / 2 / 8), []).append(b)
@@ -35,8 +35,11 @@ def find_buttons(grab, win):
         return None
     below = (page[0], max(b[3] for b in games) + 45, page[2], page[3])
     events = sorted(grab.blobs(WHITE, below, (55, 110), (20, 40)))
-    centre = lambda b: ((b[0] + b[2]) // 2, (b[1] + b[3]) // 2)
     return [centre(b) for b in games], [centre(b) for b in events[:2]] if len(events) >= 2 else []
+
+
+def centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
 
 def tab_opened(run, win, index):

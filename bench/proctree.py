@@ -5,6 +5,7 @@ processes and its network process. The figures here sum over the whole tree
 of processes below the one that was started."""
 
 import os
+import threading
 import time
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -70,6 +71,17 @@ def memory(root):
     return {"total_kib": sum(p["pss_kib"] for p in parts), "processes": parts}
 
 
+def names(root):
+    """The command name of each process of the tree, by pid."""
+    out = {}
+    for pid in tree(root):
+        try:
+            out[pid] = _name(pid)
+        except OSError:
+            pass
+    return out
+
+
 def cpu_seconds(root):
     """utime + stime of every process of the tree, by pid, in seconds."""
     times = {}
@@ -82,27 +94,38 @@ def cpu_seconds(root):
     return times
 
 
-def cpu_percent(root, start, end, origin):
-    """Share of one core the tree used between `start` and `end` seconds
-    after the monotonic time `origin`. Sleeps until then. Processes that
-    appear or end inside the window count with what they have at each end.
-    A window that began less than a second ago starts now and keeps its
-    length; None when it began earlier."""
-    late = max(0.0, time.monotonic() - (origin + start))
-    if late > 1.0:
-        return None
-    origin += late
-    _sleep_until(origin + start)
-    before = cpu_seconds(root)
-    t0 = time.monotonic()
-    _sleep_until(origin + end)
-    after = cpu_seconds(root)
-    t1 = time.monotonic()
-    used = sum(after[pid] - before.get(pid, 0.0) for pid in after)
-    return 100.0 * used / (t1 - t0)
+class CpuRecorder(threading.Thread):
+    """Samples the CPU time of a process tree twice a second in the
+    background, so that windows relative to a moment known only later (the
+    end of a load) can be read afterwards, however late the driver learns it."""
 
+    def __init__(self, root, interval=0.5):
+        super().__init__(daemon=True)
+        self.root, self.interval = root, interval
+        self.samples = []  # (monotonic time, {pid: seconds})
+        self._halt = threading.Event()
 
-def _sleep_until(moment):
-    delay = moment - time.monotonic()
-    if delay > 0:
-        time.sleep(delay)
+    def run(self):
+        while not self._halt.is_set():
+            times = cpu_seconds(self.root)
+            self.samples.append((time.monotonic(), times))
+            self._halt.wait(self.interval)
+
+    def stop(self):
+        self._halt.set()
+        self.join()
+
+    def percent_by_pid(self, start, end):
+        """Share of one core each process used between the monotonic times
+        `start` and `end` (taken at the nearest samples inside), or None
+        without samples there. Processes born inside count from zero."""
+        inside = [s for s in self.samples if start <= s[0] <= end]
+        if len(inside) < 2:
+            return None
+        (t0, before), (t1, after) = inside[0], inside[-1]
+        return {pid: 100.0 * max(0.0, after[pid] - before.get(pid, 0.0)) / (t1 - t0) for pid in after}
+
+    def percent(self, start, end):
+        """Share of one core the whole tree used in that window, or None."""
+        by_pid = self.percent_by_pid(start, end)
+        return None if by_pid is None else sum(by_pid.values())

@@ -132,8 +132,11 @@ def processes_note(path):
         for tabs, case in cases.items():
             parts = ", ".join(f"{kind} {mib:.0f}" for kind, mib in
                               sorted(case["by_process_mib"].items(), key=lambda kv: -kv[1]))
+            cpu = [", ".join(f"{kind} {share:.2f}" for kind, share in
+                             sorted(case.get(key, {}).items(), key=lambda kv: -kv[1]))
+                   for key in ("cpu_early_by_process", "cpu_late_by_process")]
             lines.append(f"  {name}, {case['tabs']} tab(s), window {case['window'][2]}x{case['window'][3]}: "
-                         f"{parts} MiB")
+                         f"PSS {parts} MiB; CPU 2-12 s {cpu[0]} %; CPU 15-25 s {cpu[1]} %")
     return lines
 
 
@@ -157,7 +160,7 @@ def main():
     notes.append("machine load (1-minute load average; 2 cores): " + ", ".join(load))
     if args.desktop and Path(args.desktop).exists():
         notes += details["desktop"].get("notes", [])
-        notes.append("PSS by process (median):")
+        notes.append("By kind of process (medians):")
         notes += processes_note(args.desktop)
     commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()

@@ -44,7 +44,14 @@ wants desktop && targets+=(zimbrel)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d -t zimbrel-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  # Mounts left behind by an interrupted cache-walk run go first.
+  for point in "$work/clear/tmpfs" "$work/clear/ext4"; do
+    if mountpoint -q "$point" 2>/dev/null; then umount "$point" || true; fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 rm -f "$build/bench-layer.json" "$build/bench-clear.json" "$build/bench-desktop.json"
 
 if wants layer; then
