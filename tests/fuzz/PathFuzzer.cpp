@@ -13,10 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::u16string model = zplat::ModelPath(native);
   for (char16_t c : model)
     if (c == u'\\') fuzz::Fail("a byte of a name became a separator");
-  // Known fault, reproduced by PathRoundTripTest: the UTF-8 of U+F05C, the
-  // stand-in for a "\" inside a name, comes back as "\". Left out here so the
-  // fuzzer looks for anything else.
-  if (native.find("\xEF\x81\x9C") != std::string::npos) return 0;
   if (zplat::NativePath(model) != native) fuzz::Fail("a byte path did not come back from its model path");
   return 0;
 }

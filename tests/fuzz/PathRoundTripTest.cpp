@@ -1,8 +1,7 @@
-// A file whose name holds U+F05C (UTF-8 EF 81 9C) does not survive the trip
-// to a model path and back: the layer uses that character as the stand-in
-// for a "\" inside a name, so NativePath turns it into "\". The clear-cache
-// walk then deletes another file, or none, and the cache keeps the file.
-// Found by the path fuzzer.
+// A file whose name holds U+F05C (UTF-8 EF 81 9C), the character the layer
+// uses as the stand-in for a "\" inside a name, must come back from its model
+// path unchanged; else the clear-cache walk deletes another file, or none,
+// and the cache keeps it. Found by the path fuzzer.
 #include <stdlib.h>
 
 #include <filesystem>

@@ -101,10 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const Authority portalAuthority = ReadAuthority(std::string(portalBase.begin(), portalBase.end()));
   // The same address read by RFC 3986 alone must name the portal too. Only for
   // ASCII addresses: international hosts are mapped first, by browsers too.
-  // Known fault, reproduced by UrlOriginNulTest: an address is read only up to
-  // its first U+0000. Left out here so the fuzzer looks for anything else.
   const bool ascii = std::all_of(url.begin(), url.end(), [](char16_t c) { return c < 0x80; });
-  if (ascii && origin == portal && url.find(u'\0') == std::u16string::npos) {
+  if (ascii && origin == portal) {
     Authority a = ReadAuthority(std::string(url.begin(), url.end()));
     if (a.scheme != portalAuthority.scheme || a.host != portalAuthority.host || a.port != portalAuthority.port)
       fuzz::Fail("an address of another authority has the portal's origin");

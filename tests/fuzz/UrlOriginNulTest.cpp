@@ -1,7 +1,6 @@
-// An address is read only up to its first U+0000: the origin of
-// "http://127.0.0.1:8765<NUL>.evil.test/" is the portal's, so a frame whose
-// address holds a NUL after a trusted prefix counts as trusted. Found by the
-// origin fuzzer.
+// The address parser reads up to the first NUL: unchecked, the origin of
+// "http://127.0.0.1:8765<NUL>.evil.test/" was the portal's, and a frame with
+// such an address counted as trusted. Found by the origin fuzzer.
 #include <gtest/gtest.h>
 
 #include "UrlOrigin.h"
