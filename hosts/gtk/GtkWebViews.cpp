@@ -89,6 +89,7 @@ void GtkWebViews::Destroy(HWND browser) {
   if (it == m_views.end()) return;
   std::unique_ptr<View> view = std::move(it->second);
   m_views.erase(it);
+  if (view->retry != 0) g_source_remove(view->retry);
   g_signal_handlers_disconnect_by_data(view->widget, view.get());
   g_signal_handlers_disconnect_by_data(view->content, view.get());
   webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kFrameChannel,
@@ -162,11 +163,34 @@ gboolean GtkWebViews::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer data) 
   return FALSE;
 }
 
-void GtkWebViews::OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason,
-                                         gpointer) {
+void GtkWebViews::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   // A lost web process (seen now and then with software GL) leaves a blank
   // tab; loading the page again brings it back.
-  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(widget);
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) Recover(*static_cast<View*>(data));
+}
+
+void GtkWebViews::Recover(View& view) {
+  constexpr gint64 kWindow = 60 * G_USEC_PER_SEC;
+  constexpr size_t kMaxReloads = 3;
+  gint64 now = g_get_monotonic_time();
+  std::erase_if(view.reloads, [&](gint64 t) { return now - t >= kWindow; });
+  if (view.reloads.size() < kMaxReloads) {
+    view.reloads.push_back(now);
+    webkit_web_view_reload(view.widget);
+    return;
+  }
+  // A page that keeps losing its process is tried again when the limit allows.
+  if (view.retry == 0) {
+    auto wait = static_cast<guint>((view.reloads.front() + kWindow - now) / 1000 + 1);
+    view.retry = g_timeout_add(wait, OnRetry, &view);
+  }
+}
+
+gboolean GtkWebViews::OnRetry(gpointer data) {
+  auto* view = static_cast<View*>(data);
+  view->retry = 0;
+  Recover(*view);
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace zhost

@@ -42,7 +42,12 @@ class GtkWebViews {
     GtkSurface* surface;
     WebKitWebView* widget;
     WebKitUserContentManager* content;
+    std::vector<gint64> reloads;  // when the page was reloaded after a lost web process (µs)
+    guint retry = 0;              // a reload waiting for the limit to allow it
   };
+  // Reloads a page whose web process was lost, a few times a minute at most.
+  static void Recover(View& view);
+  static gboolean OnRetry(gpointer view);
 
   WebKitWebContext* Context();
   void Wire(View& view);
@@ -50,7 +55,7 @@ class GtkWebViews {
   // Signal handlers, named after their signals.
   static void OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer view);
   static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer view);
-  static void OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason, gpointer);
+  static void OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason, gpointer view);
   static void OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
   static void OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
 
