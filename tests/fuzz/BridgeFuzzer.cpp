@@ -146,7 +146,8 @@ class Session {
     IDispatch* object = m_dlg.get();
     HRESULT hr = object->GetIDsOfNames(IID_NULL, f[0] == "names-null" ? nullptr : list.data(), count,
                                        LOCALE_USER_DEFAULT, f[0] == "names-noid" ? nullptr : ids);
-    const bool known = f[0] == "names" && count == 1 && list[0] != nullptr && names[0] == u"JSCallCpp";
+    // Names are read up to their first NUL, as the automation contract has it.
+    const bool known = f[0] == "names" && count == 1 && list[0] != nullptr && std::u16string(list[0]) == u"JSCallCpp";
     if (SUCCEEDED(hr) != known) fuzz::Fail("GetIDsOfNames answered wrongly for a name");
     if (known && ids[0] != 123) fuzz::Fail("JSCallCpp has another id");
     if (!known && std::any_of(std::begin(ids), std::end(ids), [](DISPID id) { return id != -7; }))
