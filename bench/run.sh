@@ -71,8 +71,18 @@ if wants desktop; then
   if [ ! -x "$minibrowser" ]; then
     echo "no MiniBrowser at $minibrowser: the desktop part is skipped" >&2
   else
-    python3 "$here/desktop_bench.py" --zimbrel "$build/bin/zimbrel" --minibrowser "$minibrowser" \
-      --port "$port" --work "$work/desktop" --runs "$runs" --out "$build/bench-desktop.json"
+    # A session bus of their own for both programs: without one, the engines'
+    # bus start-up (autolaunch, accessibility, portals) sometimes stalls for
+    # seconds, depending on what else runs on the machine. The bus services'
+    # messages go to a log, so the table stays readable.
+    bus=()
+    command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+    if ! "${bus[@]}" python3 "$here/desktop_bench.py" --zimbrel "$build/bin/zimbrel" --minibrowser "$minibrowser" \
+      --port "$port" --work "$work/desktop" --runs "$runs" --out "$build/bench-desktop.json" \
+      2>"$build/bench-desktop.log"; then
+      tail -n 30 "$build/bench-desktop.log" >&2
+      exit 1
+    fi
   fi
 fi
 
