@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
   python3
   desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev x11-apps
   xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox
 )
 
