@@ -20,9 +20,9 @@ SITE = Path(__file__).resolve().parents[1] / "demo-site"
 
 
 def load_serve():
-    spec = importlib.util.spec_from_file_location("serve", SITE / "serve.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location("serve", SITE / "serve.py")
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 

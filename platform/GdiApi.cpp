@@ -22,14 +22,14 @@ GdiObject* Dc(HDC hdc) {
 zhost::FontSpec SpecOf(HFONT font) {
   GdiObject* f = GdiTable::Get().Find(font);
   if (f == nullptr || f->kind != GdiKind::Font) f = GdiTable::Get().Find(GdiTable::Get().Stock(SYSTEM_FONT));
-  zhost::FontSpec spec;
-  for (int i = 0; i < LF_FACESIZE && f->font.lfFaceName[i] != 0; ++i) spec.face.push_back(f->font.lfFaceName[i]);
-  spec.height = f->font.lfHeight;
-  spec.weight = f->font.lfWeight == 0 ? FW_NORMAL : f->font.lfWeight;
-  spec.italic = f->font.lfItalic != 0;
-  spec.underline = f->font.lfUnderline != 0;
-  spec.strikeOut = f->font.lfStrikeOut != 0;
-  return spec;
+  zhost::FontSpec desc;
+  for (int i = 0; i < LF_FACESIZE && f->font.lfFaceName[i] != 0; ++i) desc.face.push_back(f->font.lfFaceName[i]);
+  desc.height = f->font.lfHeight;
+  desc.weight = f->font.lfWeight == 0 ? FW_NORMAL : f->font.lfWeight;
+  desc.italic = f->font.lfItalic != 0;
+  desc.underline = f->font.lfUnderline != 0;
+  desc.strikeOut = f->font.lfStrikeOut != 0;
+  return desc;
 }
 
 RECT Shift(const RECT& r, POINT o) { return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y}; }
@@ -207,15 +207,15 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   GdiObject* dc = Dc(hdc);
   if (dc == nullptr || lpchText == nullptr || lprc == nullptr) return 0;
   std::u16string text = cchText < 0 ? std::u16string(lpchText) : std::u16string(lpchText, static_cast<size_t>(cchText));
-  zhost::FontSpec spec = SpecOf(dc->selFont);
-  int height = zplat::WindowSystem::Get().Host().MeasureFont(spec).height;
+  zhost::FontSpec font = SpecOf(dc->selFont);
+  int height = zplat::WindowSystem::Get().Host().MeasureFont(font).height;
   if ((format & DT_CALCRECT) != 0) return height;
   if (dc->target.painter != nullptr) {
     if (dc->bkMode == OPAQUE) dc->target.painter->FillRect(Shift(RECT{lprc->left, lprc->top, lprc->right,
                                                                     std::min(lprc->bottom, lprc->top + height)},
                                                                dc->target.origin),
                                                          dc->bkColor);
-    dc->target.painter->DrawText(text, Shift(*lprc, dc->target.origin), spec, dc->textColor, format);
+    dc->target.painter->DrawText(text, Shift(*lprc, dc->target.origin), font, dc->textColor, format);
   }
   return height;
 }
