@@ -52,7 +52,7 @@ void WindowSystem::Reset() {
   m_queue.clear();
   m_timers.clear();
   m_paintStack.clear();
-  m_focus = m_capture = m_hoverTop = nullptr;
+  m_focus = m_capture = nullptr;
 }
 
 WindowRecord* WindowSystem::Find(HWND hwnd) {
@@ -118,7 +118,6 @@ void WindowSystem::DestroyTree(HWND hwnd) {
   if (rec == nullptr) return;
   if (m_focus == hwnd) m_focus = nullptr;
   if (m_capture == hwnd) m_capture = nullptr;
-  if (m_hoverTop == hwnd) m_hoverTop = nullptr;
   std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(m_queue, [&](const MSG& m) { return m.hwnd == hwnd; });
   if (IsBrowserClass(rec->className)) {

@@ -147,7 +147,6 @@ class WindowSystem : public zhost::HostSink {
   std::vector<MSG> m_current;
   HWND m_focus = nullptr;
   HWND m_capture = nullptr;
-  HWND m_hoverTop = nullptr;
   POINT m_lastInputPoint{0, 0};
   std::vector<PaintTarget> m_paintStack;
   std::vector<CWnd*> m_deleteLater;
