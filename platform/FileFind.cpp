@@ -94,6 +94,19 @@ std::string NativePath(const std::u16string& path) {
 
 }  // namespace zplat
 
+namespace {
+// Open listings, innermost first; a walk nests them one per folder level.
+thread_local CFileFind* t_pInnermost = nullptr;
+
+DWORD AttributesOf(const struct stat& st) {
+  DWORD attributes = 0;
+  if (S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  else if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+}  // namespace
+
 BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   Close();
   std::u16string pattern = pstrName != nullptr ? pstrName : u"*.*";
@@ -105,27 +118,42 @@ BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   bool all = mask == u"*.*" || mask == u"*";
 
   // Never follow a link to the folder itself.
-  int fd = open(zplat::NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::string nativeFolder = zplat::NativePath(folder);
+  int fd = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return FALSE;
-  DIR* dir = fdopendir(fd);
+  int listFd = dup(fd);  // closedir closes the one it reads
+  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
   if (dir == nullptr) {
+    if (listFd >= 0) close(listFd);
     close(fd);
     return FALSE;
   }
   while (dirent* d = readdir(dir)) {
     if (!all && fnmatch(nativeMask.c_str(), d->d_name, FNM_PERIOD) != 0) continue;
-    struct stat st {};
-    DWORD attributes = 0;
-    if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-      else if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-      if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
+    // The entry's type is enough to walk; a stat only when the file system
+    // does not give it, or when someone asks whether a file is read-only.
+    Entry entry{zplat::ModelPath(d->d_name), FILE_ATTRIBUTE_NORMAL, false};
+    if (d->d_type == DT_LNK) {
+      entry.attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+      entry.bStatted = true;
+    } else if (d->d_type == DT_DIR) {
+      entry.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else if (d->d_type != DT_REG) {
+      struct stat st {};
+      if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.attributes = AttributesOf(st);
+      entry.bStatted = true;
     }
-    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-    m_entries.push_back(Entry{zplat::ModelPath(d->d_name), attributes});
+    m_entries.push_back(std::move(entry));
   }
   closedir(dir);
-  if (m_entries.empty()) return FALSE;
+  if (m_entries.empty()) {
+    close(fd);
+    return FALSE;
+  }
+  m_fd = fd;
+  m_folder = std::move(nativeFolder);
+  m_pOuter = t_pInnermost;
+  t_pInnermost = this;
   return TRUE;
 }
 
@@ -145,23 +173,67 @@ std::u16string CFileFind::GetFileName() const {
   return m_current < 0 ? std::u16string() : m_entries[static_cast<size_t>(m_current)].name;
 }
 
+DWORD CFileFind::Attributes() const {
+  Entry& entry = m_entries[static_cast<size_t>(m_current)];
+  if (!entry.bStatted) {
+    struct stat st {};
+    if (fstatat(m_fd, zplat::NativePath(entry.name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      entry.attributes = AttributesOf(st);
+    entry.bStatted = true;
+  }
+  return entry.attributes;
+}
+
 BOOL CFileFind::MatchesMask(DWORD dwMask) const {
-  return m_current >= 0 && (m_entries[static_cast<size_t>(m_current)].attributes & dwMask) != 0;
+  if (m_current < 0) return FALSE;
+  const Entry& entry = m_entries[static_cast<size_t>(m_current)];
+  // Only the read-only bit needs the stat the listing skipped.
+  DWORD attributes = (dwMask & FILE_ATTRIBUTE_READONLY) != 0 ? Attributes() : entry.attributes;
+  return (attributes & dwMask) != 0;
 }
 
 void CFileFind::Close() {
+  if (m_fd >= 0) {
+    for (CFileFind** link = &t_pInnermost; *link != nullptr; link = &(*link)->m_pOuter) {
+      if (*link == this) {
+        *link = m_pOuter;
+        break;
+      }
+    }
+    close(m_fd);
+  }
+  m_fd = -1;
+  m_folder.clear();
+  m_pOuter = nullptr;
   m_entries.clear();
   m_next = 0;
   m_current = -1;
 }
 
+CFileFind* CFileFind::ListingOf(const std::string& nativeFolder) {
+  for (CFileFind* find = t_pInnermost; find != nullptr; find = find->m_pOuter)
+    if (find->m_folder == nativeFolder) return find;
+  return nullptr;
+}
+
 BOOL DeleteFileW(LPCWSTR lpFileName) {
   if (lpFileName == nullptr) return FALSE;
   std::string path = zplat::NativePath(lpFileName);
+  // Within a folder being listed, work relative to it: one lookup instead of
+  // one per path component, and never through a link swapped in meanwhile.
+  int at = AT_FDCWD;
+  const char* name = path.c_str();
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+    if (CFileFind* listing = CFileFind::ListingOf(path.substr(0, slash))) {
+      at = listing->m_fd;
+      name = path.c_str() + slash + 1;
+    }
+  }
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return FALSE;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return FALSE;  // read-only
-  if (unlink(path.c_str()) != 0) return FALSE;
+  if (unlinkat(at, name, 0) != 0) return FALSE;
   zplat::WindowSystem::Get().NoteFileDeleted(path);
   return TRUE;
 }

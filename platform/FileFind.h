@@ -29,17 +29,28 @@ class CFileFind {
   void Close();
 
  private:
+  friend BOOL DeleteFileW(LPCWSTR lpFileName);
   struct Entry {
     std::u16string name;
     DWORD attributes;
+    bool bStatted;  // read-only is known only after a stat
   };
-  std::vector<Entry> m_entries;
+  DWORD Attributes() const;
+  static CFileFind* ListingOf(const std::string& nativeFolder);
+
+  mutable std::vector<Entry> m_entries;
   size_t m_next = 0;
   long m_current = -1;
+  // The listed folder stays open until Close, so that files found in it are
+  // examined and deleted relative to it, without resolving their path again.
+  int m_fd = -1;
+  std::string m_folder;
+  CFileFind* m_pOuter = nullptr;  // the listing opened before this one
 };
 
 // Deletes a file (never a folder; a link itself, not its target). Fails for
-// read-only files, as the model's file system does.
+// read-only files, as the model's file system does. A file of a folder that a
+// CFileFind holds open is deleted relative to that open folder.
 BOOL DeleteFileW(LPCWSTR lpFileName);
 
 namespace zplat {

@@ -142,6 +142,7 @@ void WindowSystem::DestroyTree(HWND hwnd) {
 }
 
 void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
+  if (m_webCacheTouched) return;  // a walk deletes thousands; one is enough to know
   std::string cache = NativePath(Host().CacheFolder());
   if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
       nativePath[cache.size()] == '/')

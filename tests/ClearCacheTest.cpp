@@ -116,6 +116,37 @@ TEST_F(ClearCacheTest, LinksArePassedOverNeverFollowed) {
   EXPECT_TRUE(fs::exists(outside / "precious.txt"));
 }
 
+
+// A folder swapped for a link while it is being listed: deleting its entries
+// still acts on the folder that was listed, never on the link's target.
+TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
+  fs::path outside = root / "user-files";
+  Touch(outside / "a.bin");
+  Touch(cache / "sub" / "a.bin");
+  Touch(cache / "sub" / "locked.bin");
+  fs::permissions(cache / "sub" / "locked.bin", fs::perms::owner_write, fs::perm_options::remove);
+  const std::u16string sub = zplat::ModelPath((cache / "sub").string());
+  CFileFind finder;
+  ASSERT_TRUE(finder.FindFile((sub + u"\\*.*").c_str()));
+  fs::rename(cache / "sub", cache / "moved");
+  fs::create_directory_symlink(outside, cache / "sub");
+  BOOL more = TRUE;
+  std::vector<std::u16string> readOnly;
+  while (more) {
+    more = finder.FindNextFile();
+    if (finder.IsDots()) continue;
+    if (finder.MatchesMask(FILE_ATTRIBUTE_READONLY)) readOnly.push_back(finder.GetFileName());
+    EXPECT_EQ(DeleteFileW((sub + u"\\" + finder.GetFileName()).c_str()), !finder.MatchesMask(FILE_ATTRIBUTE_READONLY));
+  }
+  finder.Close();
+  EXPECT_EQ(readOnly, std::vector<std::u16string>{u"locked.bin"});
+  EXPECT_TRUE(fs::exists(outside / "a.bin"));
+  EXPECT_FALSE(fs::exists(cache / "moved" / "a.bin"));
+  EXPECT_TRUE(fs::exists(cache / "moved" / "locked.bin"));
+  // Once the listing is closed, a path means what it says again.
+  EXPECT_TRUE(DeleteFileW((sub + u"\\a.bin").c_str()));
+  EXPECT_FALSE(fs::exists(outside / "a.bin"));
+}
 TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
   Touch(cache / "a.bin");
   host.SetCacheFolder(u"");
