@@ -336,8 +336,11 @@ gboolean GtkSurface::OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectan
   auto it = s->m_children.find(child);
   if (it == s->m_children.end()) return FALSE;
   *allocation = it->second.rect;
-  allocation->width = std::max(1, allocation->width);
-  allocation->height = std::max(1, allocation->height);
+  // The overlay keeps a hidden child's input window up: shrunk to a pixel, it
+  // takes no clicks meant for the view below.
+  bool shown = gtk_widget_get_child_visible(child);
+  allocation->width = shown ? std::max(1, allocation->width) : 1;
+  allocation->height = shown ? std::max(1, allocation->height) : 1;
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "GtkConvert.h"
 #include "GtkScriptBridge.h"
 #include "GtkSurface.h"
+#include "UrlOrigin.h"
 
 namespace zhost {
 
@@ -50,29 +51,62 @@ WebKitWebContext* GtkWebViews::Context() {
   return m_context;
 }
 
+WebKitSettings* GtkWebViews::Settings() {
+  if (m_settings != nullptr) return m_settings;
+  m_settings = webkit_settings_new();
+  // Software painting: accelerated compositing costs tens of MiB per page
+  // (more with software GL), while canvas and WebGL still draw without it.
+  webkit_settings_set_hardware_acceleration_policy(m_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return m_settings;
+}
+
 void GtkWebViews::Create(HWND browser, GtkSurface& surface) {
   Destroy(browser);
   auto view = std::make_unique<View>();
   view->owner = this;
   view->browser = browser;
   view->surface = &surface;
+  m_views[browser] = std::move(view);
+}
+
+GtkWebViews::View* GtkWebViews::SameOrigin(const std::u16string& origin) const {
+  if (origin.empty()) return nullptr;
+  for (const auto& [browser, view] : m_views) {
+    if (view->widget == nullptr || view->origin != origin) continue;
+    // Only while it still shows that origin: it may have gone elsewhere since.
+    const char* uri = webkit_web_view_get_uri(view->widget);
+    if (uri == nullptr || UrlOrigin(Utf16(uri)) == origin) return view.get();
+  }
+  return nullptr;
+}
+
+void GtkWebViews::Realize(View& view, const std::u16string& url) {
+  if (view.widget != nullptr) return;
   // One content manager per view: its script messages then name their view.
-  view->content = webkit_user_content_manager_new();
+  view.content = webkit_user_content_manager_new();
   WebKitUserScript* script =
       webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, GtkScriptBridge::kWorld, nullptr,
                                        nullptr);
-  webkit_user_content_manager_add_script(view->content, script);
+  webkit_user_content_manager_add_script(view.content, script);
   webkit_user_script_unref(script);
-  GtkScriptBridge::Install(view->content);
-  view->widget = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "user-content-manager",
-                                              view->content, nullptr));
-  g_object_ref_sink(view->widget);
-  Wire(*view);
-  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kFrameChannel,
+  GtkScriptBridge::Install(view.content);
+  // Tabs of one origin share a web process; a tab of another origin gets one
+  // of its own (WebKit would keep even another site in a related view's
+  // process), so the portal's pages stay apart from everyone else's.
+  view.origin = UrlOrigin(url);
+  View* related = SameOrigin(view.origin);
+  view.widget = WEBKIT_WEB_VIEW(
+      related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->widget, "user-content-manager",
+                                        view.content, "settings", Settings(), nullptr)
+                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "user-content-manager",
+                                        view.content, "settings", Settings(), nullptr));
+  g_object_ref_sink(view.widget);
+  Wire(view);
+  webkit_user_content_manager_register_script_message_handler_in_world(view.content, kFrameChannel,
                                                                       GtkScriptBridge::kWorld);
-  surface.AddChild(GTK_WIDGET(view->widget), browser);
-  m_views[browser] = std::move(view);
+  view.surface->AddChild(GTK_WIDGET(view.widget), view.browser);
+  view.surface->PlaceChild(GTK_WIDGET(view.widget), view.rect, view.visible);
 }
 
 void GtkWebViews::Wire(View& view) {
@@ -90,6 +124,7 @@ void GtkWebViews::Destroy(HWND browser) {
   std::unique_ptr<View> view = std::move(it->second);
   m_views.erase(it);
   if (view->retry != 0) g_source_remove(view->retry);
+  if (view->widget == nullptr) return;  // never navigated
   g_signal_handlers_disconnect_by_data(view->widget, view.get());
   g_signal_handlers_disconnect_by_data(view->content, view.get());
   webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kFrameChannel,
@@ -110,24 +145,31 @@ void GtkWebViews::DestroyOn(const GtkSurface& surface) {
 
 void GtkWebViews::Place(HWND browser, const RECT& rc, bool visible) {
   auto it = m_views.find(browser);
-  if (it != m_views.end()) it->second->surface->PlaceChild(GTK_WIDGET(it->second->widget), rc, visible);
+  if (it == m_views.end()) return;
+  View& view = *it->second;
+  view.rect = rc;
+  view.visible = visible;
+  if (view.widget != nullptr) view.surface->PlaceChild(GTK_WIDGET(view.widget), rc, visible);
 }
 
 void GtkWebViews::Navigate(HWND browser, const std::u16string& url) {
   auto it = m_views.find(browser);
-  if (it != m_views.end()) webkit_web_view_load_uri(it->second->widget, Utf8(url).c_str());
+  if (it == m_views.end()) return;
+  Realize(*it->second, url);
+  webkit_web_view_load_uri(it->second->widget, Utf8(url).c_str());
 }
 
 std::u16string GtkWebViews::DocumentUrl(HWND browser) const {
   auto it = m_views.find(browser);
-  if (it == m_views.end()) return u"";
+  if (it == m_views.end() || it->second->widget == nullptr) return u"";
   const char* uri = webkit_web_view_get_uri(it->second->widget);
   return uri != nullptr ? Utf16(uri) : u"";
 }
 
 void GtkWebViews::CallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args) {
   auto it = m_views.find(browser);
-  if (it != m_views.end()) GtkScriptBridge::CallFunction(it->second->widget, name, args);
+  if (it != m_views.end() && it->second->widget != nullptr)
+    GtkScriptBridge::CallFunction(it->second->widget, name, args);
 }
 
 void GtkWebViews::DropMemoryCache() {

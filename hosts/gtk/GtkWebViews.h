@@ -1,5 +1,6 @@
 // The web views of the layer's browser windows: one WebKitWebView each, all
 // on one web context whose cache and data live in the program's own folders.
+// Views that start on the same origin share one web process.
 #pragma once
 
 #include <map>
@@ -40,8 +41,12 @@ class GtkWebViews {
     GtkWebViews* owner;
     HWND browser;
     GtkSurface* surface;
-    WebKitWebView* widget;
-    WebKitUserContentManager* content;
+    // Made at the first navigation, when the origin it shares a process with is known.
+    WebKitWebView* widget = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    std::u16string origin;  // of the first address
+    RECT rect{};
+    bool visible = false;
     std::vector<gint64> reloads;  // when the page was reloaded after a lost web process (µs)
     guint retry = 0;              // a reload waiting for the limit to allow it
   };
@@ -50,6 +55,9 @@ class GtkWebViews {
   static gboolean OnRetry(gpointer view);
 
   WebKitWebContext* Context();
+  WebKitSettings* Settings();
+  void Realize(View& view, const std::u16string& url);
+  View* SameOrigin(const std::u16string& origin) const;
   void Wire(View& view);
 
   // Signal handlers, named after their signals.
@@ -61,6 +69,7 @@ class GtkWebViews {
 
   HostSink* m_sink = nullptr;
   WebKitWebContext* m_context = nullptr;
+  WebKitSettings* m_settings = nullptr;
   std::map<HWND, std::unique_ptr<View>> m_views;
 };
 

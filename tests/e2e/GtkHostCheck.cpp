@@ -2,7 +2,9 @@
 // window with one web view showing a page with a sub-frame. Driven by
 // test_gtk_host.py, which sends real input and reads the lines.
 //
-//   gtk_host_check FOLDER   writes its pages into FOLDER, runs until the X key
+//   gtk_host_check FOLDER [URL...]   writes its pages into FOLDER, runs until the X key
+//
+// Each URL opens in a further web view, out of sight.
 //
 // Lines: "complete top|frame URL", "focus", "key VK down|up [repeat]",
 // "mouse KIND X Y", "cache FOLDER", "menu COMMAND", "box ANSWER". The sink
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GtkConvert.h"
 #include "GtkHost.h"
@@ -79,8 +82,8 @@ void Write(const std::string& path, const char* text) { std::ofstream(path) << t
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [URL...]\n", argv[0]);
     return 2;
   }
   gtk_init(&argc, &argv);
@@ -104,6 +107,13 @@ int main(int argc, char** argv) {
   host.WebViewCreate(browser, top);
   host.WebViewPlace(browser, RECT{20, 60, 620, 460}, true);
   host.WebViewNavigate(browser, zhost::Utf16(("file://" + folder + "/top.html").c_str()));
+  std::vector<HWND> parked;
+  for (int i = 2; i < argc; ++i) {
+    parked.push_back(reinterpret_cast<HWND>(0x100 + 4 * i));
+    host.WebViewCreate(parked.back(), top);
+    host.WebViewPlace(parked.back(), RECT{20, 60, 620, 460}, false);
+    host.WebViewNavigate(parked.back(), zhost::Utf16(argv[i]));
+  }
   while (!sink.quit) {
     host.WaitForWork(-1);
     if (std::exchange(sink.menuAsked, false)) {
@@ -115,6 +125,7 @@ int main(int argc, char** argv) {
       PrintingSink::Print("box " + std::to_string(answer));
     }
   }
+  for (HWND view : parked) host.WebViewDestroy(view);
   host.WebViewDestroy(browser);
   host.SurfaceDestroy(top);
   return 0;

@@ -1,40 +1,12 @@
-"""A tab whose web process dies shows its page again: the program loads it
-anew in a new process, while the other tabs' processes keep running."""
+"""Tabs of the portal share one web process; when it dies, every tab shows
+its page again, loaded anew in a new process, and the program keeps running."""
 
 import os
 import signal
 import sys
-import time
 
 import zimbrel_e2e as e2e
 from zimbrel_e2e import Failure, Window
-
-
-def web_processes(root):
-    """The web content processes started on behalf of `root`, oldest first."""
-    parents, names, starts = {}, {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        pid = int(entry)
-        names[pid] = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        parents[pid], starts[pid] = int(fields[1]), int(fields[19])
-
-    def descends(pid):
-        while pid > 1:
-            if pid == root:
-                return True
-            pid = parents.get(pid, 0)
-        return False
-
-    found = [p for p, n in names.items() if n.startswith("WebKitWebProces") and descends(p)]
-    return sorted(found, key=lambda p: starts[p])
 
 
 def main():
@@ -42,39 +14,53 @@ def main():
     with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
         win = Window(session.wait_window())
         e2e.wait_game_centre(session, win)
-        first = e2e.wait_until(lambda: web_processes(session.app.pid) or None, 10, what="a web process")[0]
+        first = e2e.wait_until(lambda: e2e.web_processes(session.app.pid) or None, 10, what="a web process")[0]
 
-        # A second tab ("首页"), then back to the first one.
+        # A second tab ("首页"), the portal's home page, shown until it stays still.
         session.click(win.x + 125, win.y + 25)
-        others = e2e.wait_until(lambda: [p for p in web_processes(session.app.pid) if p != first] or None, 20,
-                                what="the second tab's web process")
-        time.sleep(1)
+        home = wait_still(session, win, "home")
+
+        def shared():
+            if e2e.web_processes(session.app.pid) != [first]:
+                raise Failure(f"web processes {e2e.web_processes(session.app.pid)}, not only the first tab's {first}")
+
         session.click(win.x + 120, win.y + 55)
         e2e.wait_game_centre(session, win, name="first-tab-again")
-
         os.kill(first, signal.SIGKILL)
 
-        def new_process():
-            now = web_processes(session.app.pid)
-            fresh = [p for p in now if p != first and p not in others]
-            return fresh or None
-
         def recovered():
-            fresh = e2e.wait_until(new_process, 20, what="a new web process for the first tab")
+            fresh = e2e.wait_until(lambda: [p for p in e2e.web_processes(session.app.pid) if p != first] or None, 20,
+                                   what="a new web process")
             e2e.wait_game_centre(session, win, name="recovered", timeout=30)
-            print(f"web process {first} killed; the page came back in process {fresh[0]}", flush=True)
+            print(f"web process {first} killed; the pages came back in process {fresh[0]}", flush=True)
 
-        def others_kept():
-            gone = [p for p in others if not os.path.exists(f"/proc/{p}")]
-            if gone:
-                raise Failure(f"the other tab's web process {gone} went too")
+        def home_back():
+            session.click(win.x + 230, win.y + 55)
+            session.wait_screen("home-recovered", lambda image: page_of(win, image).match(home) > 0.99)
             if not session.alive():
                 raise Failure("the program itself ended")
 
         return e2e.run([
+            ("the portal's tabs share one web process", shared),
             ("the tab whose web process died shows its page again", recovered),
-            ("the other tab's process and the program keep running", others_kept),
+            ("the other tab of that process shows its page again, the program runs on", home_back),
         ])
+
+
+def page_of(win, image):
+    return win.on(image, *win.page_area())
+
+
+def wait_still(session, win, name, timeout=30):
+    """The page area once two screenshots half a second apart agree."""
+    previous = [None]
+
+    def still(image):
+        page, before = page_of(win, image), previous[0]
+        previous[0] = page
+        return before is not None and page.match(before, tolerance=0) == 1.0
+
+    return page_of(win, session.wait_screen(name, still, timeout=timeout))
 
 
 if __name__ == "__main__":

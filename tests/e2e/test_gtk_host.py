@@ -1,13 +1,17 @@
 """The GTK host on its own under Xvfb, with a sink that prints what it is told
 (gtk_host_check): document completes for the top frame and a sub-frame, the
-cache folder, root coordinates of presses, focus moving into a page, each key
+cache folder, web views of one origin sharing a web process, root
+coordinates of presses, focus moving into a page, each key
 press delivered once (also the ones WebKit hands back after the page ignored
 them), auto-repeat marked as such, and popup menus and message boxes run as
 nested loops of the sink."""
 
+import functools
+import http.server
 import os
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -15,8 +19,29 @@ import zimbrel_e2e as e2e
 from zimbrel_e2e import Failure
 
 
+class PageServer:
+    """The check program's pages over HTTP on a loopback port of its own."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=str(folder))
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, name):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 class Program:
-    def __init__(self, binary, out, display):
+    def __init__(self, binary, out, display, urls=()):
         self.out = out
         self.pages = out / "pages"
         self.pages.mkdir(parents=True)
@@ -26,7 +51,7 @@ class Program:
         env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", XDG_CACHE_HOME=str(self.cache),
                    XDG_DATA_HOME=str(out / "home" / "data"), NO_AT_BRIDGE="1")
         env.pop("WAYLAND_DISPLAY", None)
-        self.process = subprocess.Popen([str(binary), str(self.pages)], env=env,
+        self.process = subprocess.Popen([str(binary), str(self.pages), *urls], env=env,
                                         stdout=open(self.log_path, "wb"), stderr=subprocess.DEVNULL)
 
     def lines(self):
@@ -55,7 +80,10 @@ def main():
     if not display:
         xvfb = e2e.Xvfb()
         display = xvfb.start()
-    program = Program(args.binary, out, display)
+    # Two origins serving the same pages: two views on the first, one on the second.
+    servers = [PageServer(out / "pages") for _ in range(2)]
+    urls = [servers[0].url("top.html"), servers[0].url("frame.html"), servers[1].url("top.html")]
+    program = Program(args.binary, out, display, urls)
     session = e2e.Session(args.binary, args.portal, out)  # for its X helpers only
     session.display = display
     try:
@@ -69,6 +97,14 @@ def main():
             pages = program.pages.resolve()
             program.wait_line(f"complete top file://{pages}/top.html", 30)
             program.wait_line(f"complete frame file://{pages}/frame.html", 10)
+
+        def shared_processes():
+            for url in urls:
+                program.wait_line(f"complete top {url}", 30)
+            processes = e2e.web_processes(program.process.pid)
+            # The file page has no origin: a process of its own, as the second origin.
+            if len(processes) != 3:
+                raise Failure(f"{len(processes)} web processes for the file page and two origins, expected 3")
 
         def cache_folder():
             expected = f"cache {program.cache.resolve()}/{e2e.APP_CLASS}"
@@ -142,6 +178,7 @@ def main():
         code = e2e.run([
             ("top frame and sub-frame documents complete", documents),
             ("web cache in the program's folder of XDG_CACHE_HOME", cache_folder),
+            ("views of one origin share a web process, other origins get their own", shared_processes),
             ("presses on the surface in screen coordinates", presses),
             ("a click into a page moves the focus there", page_focus),
             ("each key press reaches the sink once", keys_once),
@@ -156,6 +193,8 @@ def main():
         return code
     finally:
         program.stop()
+        for server in servers:
+            server.stop()
         if xvfb is not None:
             xvfb.stop()
 

@@ -458,6 +458,36 @@ class Window:
         return (-1, 78, self.w - 1, self.h - 32)
 
 
+# ---- Processes ----
+
+
+def web_processes(root):
+    """The web content processes started on behalf of `root`, oldest first."""
+    parents, names, starts = {}, {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        pid = int(entry)
+        names[pid] = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        parents[pid], starts[pid] = int(fields[1]), int(fields[19])
+
+    def descends(pid):
+        while pid > 1:
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+
+    found = [p for p, n in names.items() if n.startswith("WebKitWebProces") and descends(p)]
+    return sorted(found, key=lambda p: starts[p])
+
+
 # ---- The demo portal's pages ----
 
 
