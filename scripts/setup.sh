@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config git
   libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev
+  libcairo2-dev libpango1.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxi-dev
   fonts-wqy-microhei
   python3
   desktop-file-utils appstream

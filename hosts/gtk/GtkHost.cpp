@@ -99,15 +99,7 @@ int GtkHost::FullScreenWidth() {
   return work.right - work.left;
 }
 
-POINT GtkHost::CursorPos() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
-  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-  if (pointer == nullptr) return POINT{0, 0};
-  int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  return POINT{x, y};
-}
+POINT GtkHost::CursorPos() { return m_pointer.Position(); }
 
 GdkCursor* GtkHost::Cursor(unsigned cursorId) {
   auto it = m_cursors.find(cursorId);

@@ -8,6 +8,7 @@
 #include "UrlOrigin.h"
 #include "host/Host.h"
 
+#include "GtkPointer.h"
 #include "GtkShell.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
@@ -74,6 +75,7 @@ class GtkHost : public Host {
   GtkWebViews m_webViews;
   GtkShell m_shell;
   GtkTray m_tray;
+  GtkPointer m_pointer;
   std::map<HWND, std::unique_ptr<GtkSurface>> m_surfaces;
   std::map<unsigned, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;

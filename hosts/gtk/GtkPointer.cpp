@@ -1,0 +1,66 @@
+#include "GtkPointer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
+
+namespace zhost {
+
+GtkPointer::~GtkPointer() {
+  if (m_bListening) gdk_window_remove_filter(nullptr, OnXEvent, this);
+}
+
+bool GtkPointer::Listen() {
+  m_bTried = true;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  int event = 0, error = 0;
+  if (!XQueryExtension(x, "XInputExtension", &m_xiOpcode, &event, &error)) return false;
+  // GDK has already agreed on a version of XI2 with the server (asking again
+  // with another one is an error).
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawMotion);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  gdk_x11_display_error_trap_push(display);
+  XISelectEvents(x, DefaultRootWindow(x), &mask, 1);
+  if (gdk_x11_display_error_trap_pop(display) != 0) return false;
+  gdk_window_add_filter(nullptr, OnXEvent, this);
+  return true;
+}
+
+GdkFilterReturn GtkPointer::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* pointer = static_cast<GtkPointer*>(self);
+  const auto* e = static_cast<const XEvent*>(xevent);
+  // Any move, raw or on one of the program's windows (a warp makes no raw
+  // motion), makes the kept position stale; the event itself goes on to GDK.
+  switch (e->type) {
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify: pointer->m_bKnown = false; break;
+    case GenericEvent:
+      if (e->xcookie.extension == pointer->m_xiOpcode &&
+          (e->xcookie.evtype == XI_RawMotion || e->xcookie.evtype == XI_Motion || e->xcookie.evtype == XI_Enter ||
+           e->xcookie.evtype == XI_Leave))
+        pointer->m_bKnown = false;
+      break;
+    default: break;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+POINT GtkPointer::Position() {
+  if (!m_bTried) m_bListening = Listen();
+  if (m_bKnown) return m_position;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (device == nullptr) return POINT{0, 0};
+  int x = 0, y = 0;
+  gdk_device_get_position(device, nullptr, &x, &y);
+  m_position = POINT{x, y};
+  m_bKnown = m_bListening;
+  return m_position;
+}
+
+}  // namespace zhost

@@ -1,0 +1,35 @@
+// Where the pointer is on the screen. Asking the X server costs a round trip,
+// and the layer's hover timer asks five times a second even when nothing
+// moves; so the answer is kept until the pointer moves. On X11 the server
+// reports every move (raw motion on the root window, wherever the pointer
+// is); elsewhere every question is asked anew.
+#pragma once
+
+#include "host/Host.h"
+
+#include <gdk/gdk.h>
+
+namespace zhost {
+
+class GtkPointer {
+ public:
+  GtkPointer() = default;
+  ~GtkPointer();
+  GtkPointer(const GtkPointer&) = delete;
+  GtkPointer& operator=(const GtkPointer&) = delete;
+
+  POINT Position();
+
+ private:
+  // Starts listening for moves once a display is open; false when it cannot.
+  bool Listen();
+  static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
+
+  POINT m_position{};
+  bool m_bKnown = false;      // m_position is still where the pointer is
+  bool m_bListening = false;  // moves are reported
+  bool m_bTried = false;
+  int m_xiOpcode = 0;
+};
+
+}  // namespace zhost
