@@ -12,186 +12,47 @@ launcher does not trust. The test pages paint plain colour blocks that the
 checks read from screenshots."""
 
 import sys
-import threading
 import time
 import urllib.parse
 
 import zimbrel_e2e as e2e
-from zimbrel_e2e import LIGHT, Failure, Window
+from e2e_pages import BLUE, GREEN, OPENED, ORANGE, RED, LoggedPortal, PageView
+from zimbrel_e2e import WHITE, Failure
 
-sys.path.insert(0, str(e2e.REPO / "demo-site"))
-import serve  # noqa: E402  the demo portal's own server
-
-TAB_BLUE = (42, 169, 240)  # an inactive tab's fill
 BRIDGE_ON = (125, 251, 156)  # the dot of the game centre's status pill once the object arrived
 
-# Colours of the test pages: marks (e2e.css) and each page's background.
-GREEN, RED, ORANGE, BLUE, WHITE = (0, 160, 0), (220, 0, 0), (255, 128, 0), (0, 0, 200), (255, 255, 255)
-BENCH, OPENED, FORGER, FRAMES, TEAL, CONTROL = (
-    (240, 230, 200), (150, 60, 200), (50, 50, 50), (255, 220, 120), (0, 120, 120), (128, 128, 0))
-SQUARE = 20 * 20  # pixels of one square of a row of squares
+# The test pages' backgrounds.
+BENCH, FORGER, FRAMES, TEAL, CONTROL = (
+    (240, 230, 200), (50, 50, 50), (255, 220, 120), (0, 120, 120), (128, 128, 0))
 
-BENCH_BUTTONS = ("open", "wander", "frames", "refusals", "burst")  # left to right, 170 pixels apart
 REFUSAL_CELLS = 11  # 40 x 40 cells the bench paints for its refused calls
 BURST = 20
 SETTLE = 1.5  # seconds in which a call that should have been refused would show
 
 
-class LoggedPortal:
-    """The demo site served from this process on a loopback port, noting the
-    path of every request; `redirects` sends some paths elsewhere."""
-
-    def __init__(self, port=0, redirects=None):
-        self.port, self.redirects = port, dict(redirects or {})
-        self.server = None
-        self.paths = []
-        self.lock = threading.Lock()
-
-    def start(self, patience=30):
-        portal = self
-
-        class Handler(serve.PortalHandler):
-            root = str((e2e.REPO / "demo-site").resolve())
-
-            def do_GET(self):
-                with portal.lock:
-                    portal.paths.append(self.path)
-                target = portal.redirects.get(self.path)
-                if target is None:
-                    super().do_GET()
-                else:
-                    self._redirect(target)
-
-        # Another test's portal may still be on the port for a moment.
-        deadline = time.monotonic() + patience
-        while self.server is None:
-            try:
-                self.server = serve.PortalServer(("127.0.0.1", self.port), Handler)
-            except OSError as e:
-                if time.monotonic() > deadline:
-                    print(f"port {self.port} stays taken ({e.strerror}): this test must serve the portal itself",
-                          file=sys.stderr)
-                    raise SystemExit(e2e.SKIP)
-                time.sleep(1)
-        self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def stop(self):
-        if self.server is not None:
-            self.server.shutdown()
-            self.server.server_close()
-            self.server = None
-
-    @property
-    def origin(self):
-        return f"http://127.0.0.1:{self.port}"
-
-    def requests(self, path):
-        """The requests for exactly `path`, or for any query of it when it ends with '?'."""
-        with self.lock:
-            return [p for p in self.paths if (p.startswith(path) if path.endswith("?") else p == path)]
-
-    def forbidden(self):
-        """Requests for the page that refused and forged calls ask for."""
-        return [self.origin + p for p in self.requests("/e2e/forbidden.html?")]
-
-
-class BridgeChecks:
+class BridgeChecks(PageView):
     """The checks, in order: each leaves the tabs as the next one expects.
     Tabs: 0 the game centre, 1 the bench, 2 the opened page, 3 the untrusted
     page, 4 the page with frames, 5 the control page, then the burst."""
 
+    buttons = ("open", "wander", "frames", "refusals", "burst")  # the bench's
+
     def __init__(self, session, portal, other):
-        self.session, self.portal, self.other = session, portal, other
-        self.win = Window(session.wait_window())
-        self.area = self.win.page_area()
-        self.slots = max(0, (self.win.w - 209) // 110 + 1)  # tab buttons wholly inside the window
-        self.tabs = 1
+        super().__init__(session)
+        self.portal, self.other = portal, other
         self.handler_marks = []  # (where, screenshot, (x, y)): the pages' marks of reachable handlers
 
-    # -- the screen --
-
-    def page(self, image):
-        return self.win.on(image, *self.area)
-
-    def region(self, image, x, y, w, h):
-        """The page's rectangle (x, y, w, h) in a screenshot."""
-        return self.page(image).crop(x, y, x + w, y + h)
-
-    def squares(self, image, x, y, w, h, colour):
-        return round(self.region(image, x, y, w, h).count(colour) / SQUARE)
-
-    def mark(self, image, x, y, colour):
-        """Whether the 80 x 60 mark at (x, y) of the page is of `colour`."""
-        return self.region(image, x, y, 80, 60).share(colour) > 0.95
-
-    def background(self, image, colour):
-        """Share of `colour` on a grid of points over the page area."""
-        left, top, right, bottom = self.area
-        points = [(self.win.x + left + x, self.win.y + top + y)
-                  for x in range(2, right - left - 2, 16) for y in range(2, bottom - top - 2, 16)]
-        return sum(1 for p in points if e2e.near(image.pixel(*p), colour, 3)) / len(points)
-
-    def tab_states(self, image):
-        """'active', 'inactive' or None for each tab slot inside the window."""
-        states = []
-        for i in range(self.slots):
-            button = self.win.on(image, 100 + 110 * i, 50, 209 + 110 * i, 78)
-            states.append("active" if button.share(LIGHT) > 0.6 else
-                          "inactive" if button.share(TAB_BLUE) > 0.6 else None)
-        return states
-
-    def expected_tabs(self, active):
-        return [("active" if i == active else "inactive") if i < self.tabs else None for i in range(self.slots)]
-
-    def wait_view(self, name, active, colour, extra=lambda image: True, timeout=30):
-        """Screenshots until the tabs show with `active` light (None: one
-        beyond the window's edge), the page area is mostly `colour` (None:
-        any) and `extra` holds; returns the last one."""
-        want = self.expected_tabs(active)
-
-        def shows_page(image):
-            return colour is None or self.background(image, colour) > 0.5
-
-        def check(image):
-            return self.tab_states(image) == want and shows_page(image) and extra(image)
+    def wait_view(self, *args, **kwargs):
         try:
-            return self.session.wait_screen(name, check, timeout=timeout)
+            return super().wait_view(*args, **kwargs)
         except Failure:
             self.nothing_forbidden()  # the likelier cause, when it is one
-            shot = e2e.Image.from_png(self.session.shots[-1])
-            raise Failure(f"{name}: tabs {self.tab_states(shot)}, expected {want}; the page area "
-                          f"{'shows' if shows_page(shot) else 'does not show'} the page's colour; its marks "
-                          f"{'are' if extra(shot) else 'are not'} as expected") from None
-
-    # -- input --
-
-    def click_page(self, x, y):
-        left, top, _, _ = self.area
-        self.session.click(self.win.x + left + x, self.win.y + top + y)
-
-    def click_tab(self, i):
-        self.session.click(self.win.x + 100 + 110 * i + 40, self.win.y + 64)
-
-    def press(self, button):
-        """A button of the bench, which must be in front."""
-        self.click_page(10 + 170 * BENCH_BUTTONS.index(button) + 75, 130)
+            raise
 
     def on_bench(self, button):
         self.click_tab(1)
         self.wait_view("bench", 1, BENCH)
         self.press(button)
-
-    # -- the servers --
-
-    def wait_requests(self, server, path, count, timeout=30):
-        def enough():
-            return len(server.requests(path)) >= count
-        try:
-            e2e.wait_until(enough, timeout, what=f"{count} requests for {path}")
-        except Failure:
-            raise Failure(f"{server.origin} had {len(server.requests(path))} requests for {path}, "
-                          f"expected {count}") from None
 
     def nothing_forbidden(self):
         asked = self.portal.forbidden() + self.other.forbidden()
@@ -214,18 +75,14 @@ class BridgeChecks:
         self.tabs = 2
         self.wait_view("bench-opened", 1, BENCH, lambda image: self.mark(image, 10, 10, GREEN))
 
-    def loads_shown(self, count):
-        """The opened page's white squares: one per load in its tab."""
-        return lambda image: self.squares(image, 0, 0, 400, 40, WHITE) == count
-
     def open_and_reload(self):
         self.press("open")
         self.tabs = 3
         self.wait_view("opened", 2, OPENED, self.loads_shown(1))
-        self.wait_requests(self.portal, "/e2e/opened.html", 1)
+        self.portal.wait_requests("/e2e/opened.html", 1)
         # The same address again: that tab comes to the front and loads again.
         self.on_bench("open")
-        self.wait_requests(self.portal, "/e2e/opened.html", 2)
+        self.portal.wait_requests("/e2e/opened.html", 2)
         self.wait_view("reloaded", 2, OPENED, self.loads_shown(2))
 
     def refusals(self):
@@ -242,7 +99,7 @@ class BridgeChecks:
         # An allowed call after them from the same page: once it has loaded
         # its page again, the calls before it have been handled.
         self.press("open")
-        self.wait_requests(self.portal, "/e2e/opened.html", 3)
+        self.portal.wait_requests("/e2e/opened.html", 3)
         self.wait_view("after-refusals", 2, OPENED, self.loads_shown(3))
         self.nothing_forbidden()
 
@@ -256,8 +113,8 @@ class BridgeChecks:
             return all(self.mark(image, x, y, c) for x, y, c in (
                 (10, 10, GREEN), (190, 10, BLUE), (300, 10, GREEN), (20, 100, GREEN), (200, 100, BLUE)))
         self.wait_view("untrusted", 3, FORGER, forged)
-        self.wait_requests(self.portal, "/e2e/wander.html?", 1)
-        self.wait_requests(self.other, "/e2e/forger.html?", 1)
+        self.portal.wait_requests("/e2e/wander.html?", 1)
+        self.other.wait_requests("/e2e/forger.html?", 1)
         time.sleep(SETTLE)
         self.nothing_forbidden()
         shot = self.wait_view("untrusted-later", 3, FORGER, forged, timeout=5)
@@ -288,7 +145,7 @@ class BridgeChecks:
         # An allowed call from the top document after the foreign frame's forgeries.
         self.click_page(300 + 75, 190 + 30)
         self.tabs = 6
-        self.wait_requests(self.portal, "/e2e/control.html", 1)
+        self.portal.wait_requests("/e2e/control.html", 1)
         self.wait_view("control", 5, CONTROL)
         self.nothing_forbidden()
 
@@ -358,8 +215,7 @@ def main():
         with e2e.Session(args.binary, args.portal, args.out, args.display, portal=portal) as session:
             code = BridgeChecks(session, portal, other).run()
             with open(session.out / "requests.log", "w") as log:
-                for server in (portal, other):
-                    log.writelines(f"{server.origin}{path}\n" for path in server.paths)
+                log.writelines(f"{address}\n" for address in portal.addresses() + other.addresses())
             if code != 0:
                 print(session.log()[-4000:], file=sys.stderr)
             return code
