@@ -28,7 +28,7 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 }  // namespace
 
-GtkHost::GtkHost() = default;
+GtkHost::GtkHost() { m_tray.SetPointer(&m_pointer); }
 
 GtkHost::~GtkHost() {
   // Views first: they lie on the surfaces.

@@ -74,8 +74,8 @@ class GtkHost : public Host {
   HostSink* m_sink = nullptr;
   GtkWebViews m_webViews;
   GtkShell m_shell;
+  GtkPointer m_pointer;  // before the tray, which tells it of its presses
   GtkTray m_tray;
-  GtkPointer m_pointer;
   std::map<HWND, std::unique_ptr<GtkSurface>> m_surfaces;
   std::map<unsigned, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;

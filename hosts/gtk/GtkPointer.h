@@ -2,7 +2,7 @@
 // and the layer's hover timer asks five times a second even when nothing
 // moves; so the answer is kept until the pointer moves. On X11 the server
 // reports every move (raw motion on the root window, wherever the pointer
-// is); elsewhere every question is asked anew.
+// is, unless an X client warps it); elsewhere every question is asked anew.
 #pragma once
 
 #include "host/Host.h"
@@ -19,6 +19,9 @@ class GtkPointer {
   GtkPointer& operator=(const GtkPointer&) = delete;
 
   POINT Position();
+  // The next question goes to the server: for events from outside the
+  // program's windows.
+  void Forget() { m_bKnown = false; }
 
  private:
   // Starts listening for moves once a display is open; false when it cannot.

@@ -335,7 +335,11 @@ void GtkTray::UseXEmbed(Item& item, bool use) {
 }
 
 void GtkTray::Notify(const Key& key, TrayEvent event) {
-  if (m_sink != nullptr && Find(key) != nullptr) m_sink->OnTrayEvent(key.first, key.second, event);
+  if (m_sink == nullptr || Find(key) == nullptr) return;
+  // The press was on the panel, outside the program's windows, where a
+  // pointer moved by a warp leaves no trace: where it is gets asked anew.
+  if (m_pPointer != nullptr) m_pPointer->Forget();
+  m_sink->OnTrayEvent(key.first, key.second, event);
 }
 
 }  // namespace zhost

@@ -9,6 +9,8 @@
 
 #include "host/Host.h"
 
+#include "GtkPointer.h"
+
 #include <gio/gio.h>
 
 namespace zhost {
@@ -23,6 +25,7 @@ class GtkTray {
   GtkTray& operator=(const GtkTray&) = delete;
 
   void SetSink(HostSink* sink) { m_sink = sink; }
+  void SetPointer(GtkPointer* pointer) { m_pPointer = pointer; }
   // Adds the icon of (owner, id), or updates it: an empty tip or a missing
   // picture keeps the one it had. True when the icon is taken.
   bool Add(const TrayIcon& icon);
@@ -65,6 +68,7 @@ class GtkTray {
   static void FreeRef(gpointer ref);
 
   HostSink* m_sink = nullptr;
+  GtkPointer* m_pPointer = nullptr;
   GCancellable* m_cancel = nullptr;
   GDBusConnection* m_bus = nullptr;
   bool m_connecting = false;
