@@ -7,6 +7,11 @@
 
 int main(int argc, char** argv) {
   g_set_prgname(zhost::kAppId);
+  // Pages get classic scrollbars, as an embedded browser control has, not
+  // overlay ones: painted without compositing, their fade-out repaints the
+  // whole page many times a second for seconds after every load. The web
+  // processes inherit the setting.
+  g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
   gtk_init(&argc, &argv);
   int code = 0;
   {
