@@ -79,8 +79,11 @@ def desktop_rows(path):
         z, m = start["zimbrel"], start["minibrowser"]
         if z["loaded_median"] is None:
             return rows
-        rows.append(row("start-up to page loaded (last response)", z["loaded_median"], "s", m["loaded_median"]))
-        rows.append(row("start-up to page on screen", z["shown_median"], "s", m["shown_median"]))
+        for figure, key in (("start-up to page loaded (last response)", "loaded_median"),
+                            ("start-up to page on screen", "shown_median")):
+            ours, ref = z[key], m[key]
+            met = None if ours is None or not ref else ours / ref <= 0.95
+            rows.append(row(figure, ours, "s", ref, "<= 0.95x", met))
     steady = data.get("steady", {})
     z, m = steady.get("zimbrel", {}), steady.get("minibrowser", {})
     pss = lambda side, tabs: side[tabs]["pss_mib_median"] if tabs in side else None
