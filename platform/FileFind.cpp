@@ -57,6 +57,7 @@ std::u16string ModelPath(const std::string& native) {
 
 std::string NativePath(const std::u16string& path) {
   std::string out;
+  out.reserve(path.size());
   for (size_t i = 0; i < path.size(); ++i) {
     std::uint32_t c = path[i];
     if (c == u'\\') {
@@ -210,7 +211,7 @@ void CFileFind::Close() {
   m_current = -1;
 }
 
-CFileFind* CFileFind::ListingOf(const std::string& nativeFolder) {
+CFileFind* CFileFind::ListingOf(std::string_view nativeFolder) {
   for (CFileFind* find = t_pInnermost; find != nullptr; find = find->m_pOuter)
     if (find->m_folder == nativeFolder) return find;
   return nullptr;
@@ -225,7 +226,7 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
   const char* name = path.c_str();
   size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
-    if (CFileFind* listing = CFileFind::ListingOf(path.substr(0, slash))) {
+    if (CFileFind* listing = CFileFind::ListingOf(std::string_view(path).substr(0, slash))) {
       at = listing->m_fd;
       name = path.c_str() + slash + 1;
     }

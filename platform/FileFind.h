@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WinConst.h"
@@ -36,7 +37,7 @@ class CFileFind {
     bool bStatted;  // read-only is known only after a stat
   };
   DWORD Attributes() const;
-  static CFileFind* ListingOf(const std::string& nativeFolder);
+  static CFileFind* ListingOf(std::string_view nativeFolder);
 
   mutable std::vector<Entry> m_entries;
   size_t m_next = 0;
