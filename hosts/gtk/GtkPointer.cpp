@@ -51,7 +51,12 @@ GdkFilterReturn GtkPointer::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self
 
 POINT GtkPointer::Position() {
   if (!m_bTried) m_bListening = Listen();
-  if (m_bKnown) return m_position;
+  // Kept for a while only: should the server stop reporting moves (another
+  // part of the process selecting other events on the root window), the
+  // answer is at most that old.
+  constexpr gint64 kKeepUs = 2 * G_USEC_PER_SEC;
+  gint64 now = g_get_monotonic_time();
+  if (m_bKnown && now - m_askedUs < kKeepUs) return m_position;
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
@@ -59,6 +64,7 @@ POINT GtkPointer::Position() {
   int x = 0, y = 0;
   gdk_device_get_position(device, nullptr, &x, &y);
   m_position = POINT{x, y};
+  m_askedUs = now;
   m_bKnown = m_bListening;
   return m_position;
 }

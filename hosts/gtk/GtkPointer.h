@@ -1,8 +1,9 @@
 // Where the pointer is on the screen. Asking the X server costs a round trip,
 // and the layer's hover timer asks five times a second even when nothing
-// moves; so the answer is kept until the pointer moves. On X11 the server
-// reports every move (raw motion on the root window, wherever the pointer
-// is, unless an X client warps it); elsewhere every question is asked anew.
+// moves; so the answer is kept until the pointer moves, for two seconds at
+// most. On X11 the server reports every move (raw motion on the root window,
+// wherever the pointer is, unless an X client warps it); elsewhere every
+// question is asked anew.
 #pragma once
 
 #include "host/Host.h"
@@ -29,6 +30,7 @@ class GtkPointer {
   static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
   POINT m_position{};
+  gint64 m_askedUs = 0;       // when the server was last asked (monotonic µs)
   bool m_bKnown = false;      // m_position is still where the pointer is
   bool m_bListening = false;  // moves are reported
   bool m_bTried = false;
