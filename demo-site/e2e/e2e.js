@@ -1,4 +1,5 @@
-// Helpers shared by the test pages: read the query, paint marks and squares.
+// Helpers shared by the test pages: read the query, paint marks and squares,
+// run a button's action.
 
 function e2eParam(name) {
   return new URLSearchParams(location.search).get(name) || "";
@@ -14,4 +15,13 @@ function e2eMark(id, state) {
 function e2eSquares(id, n) {
   var row = document.getElementById(id);
   while (row && row.children.length < n) row.appendChild(document.createElement("i"));
+}
+
+// Runs actions[id] when the button with that id is pressed, once the page
+// holds the launcher's object.
+function e2eButtons(actions) {
+  document.addEventListener("click", function (e) {
+    var action = actions[e.target.id];
+    if (action && window.launcher) action();
+  });
 }
