@@ -1,5 +1,7 @@
 #include "ClassProcs.h"
 
+#include <optional>
+
 #include "GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
@@ -11,7 +13,7 @@ namespace {
 
 WindowSystem& Ws() { return WindowSystem::Get(); }
 
-RECT ClientOf(WindowRecord* r) { return RECT{0, 0, r->rc.right - r->rc.left, r->rc.bottom - r->rc.top}; }
+RECT ClientOf(const WindowRecord& r) { return RECT{0, 0, r.rc.right - r.rc.left, r.rc.bottom - r.rc.top}; }
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -20,7 +22,7 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       HDC hdc = reinterpret_cast<HDC>(wParam);
       auto brush = reinterpret_cast<HBRUSH>(Ws().Send(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
-      RECT rc = ClientOf(Ws().Find(hwnd));
+      RECT rc = ClientOf(*Ws().Find(hwnd));
       if (brush != nullptr) FillRect(hdc, &rc, brush);
       return TRUE;
     }
@@ -41,20 +43,20 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* rec = Ws().Find(hwnd);
+  WindowRef rec = Ws().Find(hwnd);
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       Ws().SetFocus(hwnd);
       Ws().SetCapture(hwnd);
-      if ((rec = Ws().Find(hwnd)) != nullptr) {
+      if (rec) {
         rec->pressed = true;
         Ws().Invalidate(hwnd, nullptr);
       }
       return 0;
     case WM_MOUSEMOVE:
       if (Ws().Capture() == hwnd) {
-        bool in = Inside(ClientOf(rec), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        bool in = Inside(ClientOf(*rec), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (in != rec->pressed) {
           rec->pressed = in;
           Ws().Invalidate(hwnd, nullptr);
@@ -63,9 +65,9 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP: {
       if (Ws().Capture() != hwnd) return 0;
-      bool click = rec->pressed && Inside(ClientOf(rec), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      bool click = rec->pressed && Inside(ClientOf(*rec), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       Ws().ReleaseCapture();
-      if ((rec = Ws().Find(hwnd)) == nullptr) return 0;
+      if (!rec) return 0;
       rec->pressed = false;
       Ws().Invalidate(hwnd, nullptr);
       if (click && rec->parent != nullptr)
@@ -88,8 +90,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
-      rec = Ws().Find(hwnd);
-      RECT rc = ClientOf(rec);
+      RECT rc = ClientOf(*rec);
       if ((rec->style & BS_TYPEMASK) == BS_OWNERDRAW) {
         UINT state = (rec->pressed ? ODS_SELECTED : 0) | (Ws().Focus() == hwnd ? ODS_FOCUS : 0) |
                      ((rec->style & WS_DISABLED) != 0 ? ODS_DISABLED : 0);
@@ -114,7 +115,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* rec = Ws().Find(hwnd);
+  WindowRef rec = Ws().Find(hwnd);
   switch (msg) {
     case WM_NCHITTEST:
       // Statics without SS_NOTIFY let the mouse through to the window beneath.
@@ -124,8 +125,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
-      rec = Ws().Find(hwnd);
-      RECT rc = ClientOf(rec);
+      RECT rc = ClientOf(*rec);
       auto brush = rec->parent != nullptr
                        ? reinterpret_cast<HBRUSH>(Ws().Send(rec->parent, WM_CTLCOLORSTATIC,
                                                             reinterpret_cast<WPARAM>(hdc),
@@ -147,10 +147,25 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+std::optional<zhost::ResizeEdge> ResizeEdgeOf(unsigned wmsz) {
+  using zhost::ResizeEdge;
+  switch (wmsz) {
+    case WMSZ_LEFT: return ResizeEdge::Left;
+    case WMSZ_RIGHT: return ResizeEdge::Right;
+    case WMSZ_TOP: return ResizeEdge::Top;
+    case WMSZ_TOPLEFT: return ResizeEdge::TopLeft;
+    case WMSZ_TOPRIGHT: return ResizeEdge::TopRight;
+    case WMSZ_BOTTOM: return ResizeEdge::Bottom;
+    case WMSZ_BOTTOMLEFT: return ResizeEdge::BottomLeft;
+    case WMSZ_BOTTOMRIGHT: return ResizeEdge::BottomRight;
+    default: return std::nullopt;
+  }
+}
+
 LRESULT BrowserProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) {
     // Shows through only where the host's web view is not drawn yet.
-    RECT rc = ClientOf(Ws().Find(hwnd));
+    RECT rc = ClientOf(*Ws().Find(hwnd));
     FillRect(reinterpret_cast<HDC>(wParam), &rc, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     return TRUE;
   }
@@ -160,7 +175,7 @@ LRESULT BrowserProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* rec = Ws().Find(hwnd);
+  WindowRef rec = Ws().Find(hwnd);
   if (rec == nullptr) return 0;
   switch (msg) {
     case WM_NCHITTEST: {
@@ -192,8 +207,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND top = Ws().TopLevelOf(hwnd);
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       switch (wParam & 0xFFF0) {
-        case SC_MOVE: Ws().Host().SurfaceBeginMove(top, pt); break;
-        case SC_SIZE: Ws().Host().SurfaceBeginResize(top, static_cast<unsigned>(wParam & 0xF), pt); break;
+        case SC_MOVE: Ws().SurfaceOf(top)->BeginMove(pt); break;
+        case SC_SIZE:
+          if (auto edge = ResizeEdgeOf(static_cast<unsigned>(wParam & 0xF))) Ws().SurfaceOf(top)->BeginResize(*edge, pt);
+          break;
         case SC_MINIMIZE: Ws().Show(top, SW_MINIMIZE); break;
         case SC_MAXIMIZE: Ws().Show(top, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: Ws().Show(top, SW_RESTORE); break;
@@ -207,7 +224,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       rec->text = lParam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
-      if (rec->parent == nullptr) Ws().Host().SurfaceSetTitle(hwnd, rec->text);
+      if (rec->surface != nullptr) rec->surface->SetTitle(rec->text);
       Ws().Invalidate(hwnd, nullptr);
       return TRUE;
     case WM_SETFONT:
@@ -220,7 +237,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON& slot = wParam == ICON_BIG ? rec->iconBig : rec->iconSmall;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
-      if (rec->parent == nullptr && wParam == ICON_BIG) Ws().Host().SurfaceSetIcon(hwnd, IconPicture(slot));
+      if (rec->surface != nullptr && wParam == ICON_BIG) rec->surface->SetIcon(IconPicture(slot));
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_PAINT: {
@@ -244,15 +261,22 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+const WindowClass& FindWindowClass(std::u16string_view name) {
+  static const WindowClass kClasses[] = {
+      {u"#32770", DialogProc, false},
+      {u"Button", ButtonProc, false},
+      {u"Static", StaticProc, false},
+      {u"WebBrowser", BrowserProc, true},
+  };
+  static const WindowClass kPlain{u"", DefWindowProcW, false};
+  for (const WindowClass& c : kClasses)
+    if (c.name == name) return c;
+  return kPlain;
+}
+
 LRESULT DefClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* rec = Ws().Find(hwnd);
-  if (rec == nullptr) return 0;
-  const std::u16string& cls = rec->className;
-  if (cls == u"#32770") return DialogProc(hwnd, msg, wParam, lParam);
-  if (cls == u"Button") return ButtonProc(hwnd, msg, wParam, lParam);
-  if (cls == u"Static") return StaticProc(hwnd, msg, wParam, lParam);
-  if (IsBrowserClass(cls)) return BrowserProc(hwnd, msg, wParam, lParam);
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+  WindowRef rec = Ws().Find(hwnd);
+  return rec ? rec->cls->proc(hwnd, msg, wParam, lParam) : 0;
 }
 
 }  // namespace zplat

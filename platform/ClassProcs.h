@@ -3,11 +3,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "WinConst.h"
-#include "host/HostSink.h"
+#include "host/Types.h"
 
 namespace zplat {
+
+// A window class the layer knows: its default procedure, and whether its
+// windows carry a web view of the host.
+struct WindowClass {
+  std::u16string_view name;
+  LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM);
+  bool webView;
+};
+// The class of that name; names the layer does not know get plain windows.
+const WindowClass& FindWindowClass(std::u16string_view name);
 
 // Default processing of a message for the class of `hwnd`.
 LRESULT DefClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -16,6 +27,5 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Hand-overs implemented next to the features they serve.
 void BrowserDocumentComplete(HWND browser, bool topFrame, const std::u16string& url);
-void TrayNotify(HWND owner, unsigned id, zhost::TrayEvent event);
 
 }  // namespace zplat

@@ -16,7 +16,7 @@ BOOL CWnd::CreateControl(const CLSID& clsid, LPCWSTR lpszWindowName, DWORD dwSty
 }
 
 void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...) {
-  zplat::WindowRecord* rec = zplat::WindowSystem::Get().Find(m_hWnd);
+  zplat::WindowRef rec = zplat::WindowSystem::Get().Find(m_hWnd);
   if (rec == nullptr || rec->control == nullptr) return;
   std::vector<VARIANT> args;
   va_list ap;
@@ -57,7 +57,7 @@ namespace zplat {
 
 void BrowserDocumentComplete(HWND browser, bool, const std::u16string& url) {
   // DocumentComplete(pDisp, URL) reaches the parent's event sink with the control's id.
-  WindowRecord* rec = WindowSystem::Get().Find(browser);
+  WindowRef rec = WindowSystem::Get().Find(browser);
   if (rec == nullptr || rec->control == nullptr || rec->parent == nullptr) return;
   CWnd* parent = CWnd::FromHandle(rec->parent);
   if (parent == nullptr) return;

@@ -6,16 +6,11 @@
 #include <span>
 #include <vector>
 
-// Pixels are 32-bit premultiplied ARGB, top row first (cairo's layout).
-struct Dib {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
+#include "host/Types.h"
 
-  bool Empty() const { return width <= 0 || height <= 0; }
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-using DibPtr = std::shared_ptr<const Dib>;
+// The boundary's picture: 32-bit premultiplied ARGB, top row first.
+using Dib = zhost::Picture;
+using DibPtr = zhost::PicturePtr;
 
 // Uncompressed 24- or 32-bit BMP file (with its file header). Null on bad input.
 DibPtr DecodeBmp(std::span<const std::uint8_t> file);

@@ -194,7 +194,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   GdiObject* bm = GdiTable::Get().Find(src->selBitmap);
   if (bm == nullptr || !bm->dib) return FALSE;
   if (dst->target.painter != nullptr && wDest > 0 && hDest > 0 && wSrc > 0 && hSrc > 0)
-    dst->target.painter->StretchDib(Shift(RECT{xDest, yDest, xDest + wDest, yDest + hDest}, dst->target.origin),
+    dst->target.painter->StretchPicture(Shift(RECT{xDest, yDest, xDest + wDest, yDest + hDest}, dst->target.origin),
                                     *bm->dib, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
   return TRUE;
 }
@@ -226,7 +226,7 @@ BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
   if (dc == nullptr || !pic) return FALSE;
   int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
   if (dc->target.painter != nullptr)
-    dc->target.painter->StretchDib(Shift(RECT{x, y, x + cx, y + cy}, dc->target.origin), *pic,
+    dc->target.painter->StretchPicture(Shift(RECT{x, y, x + cx, y + cy}, dc->target.origin), *pic,
                                    RECT{0, 0, pic->width, pic->height});
   return TRUE;
 }

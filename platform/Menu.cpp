@@ -37,7 +37,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   if (it == Menus().end() || pWnd == nullptr || pWnd->m_hWnd == nullptr) return FALSE;
   std::vector<zhost::MenuItem> items = it->second;  // the menu may go while it is shown
   auto& ws = zplat::WindowSystem::Get();
-  unsigned chosen = ws.Host().PopupMenu(pWnd->m_hWnd, items, POINT{x, y});
+  unsigned chosen = ws.Host().GetShell().PopupMenu(ws.SurfaceOf(pWnd->m_hWnd), items, POINT{x, y});
   if ((nFlags & TPM_RETURNCMD) != 0) return static_cast<BOOL>(chosen);
   if (chosen != 0) ws.Post(pWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return TRUE;

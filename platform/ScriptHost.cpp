@@ -21,6 +21,11 @@ std::map<HWND, std::vector<IDispatch*>>& PageObjects() {
   return objects;
 }
 
+std::u16string DocumentUrlOf(HWND browser) {
+  zhost::WebView* view = Ws().WebViewOf(browser);
+  return view != nullptr ? view->DocumentUrl() : u"";
+}
+
 bool IsTrustedUrl(const std::u16string& url) {
   std::u16string origin = Ws().Host().OriginOf(url);
   const auto& trusted = TrustedOrigins();
@@ -59,8 +64,8 @@ class ScriptObject : public IDispatch {
     if (cNames != 1 || rgszNames == nullptr || rgszNames[0] == nullptr || rgDispId == nullptr)
       return DISP_E_UNKNOWNNAME;
     std::u16string name = rgszNames[0];
-    if (Ws().Find(m_browser) == nullptr || !Ws().Host().WebViewScriptLookup(m_browser, name))
-      return DISP_E_UNKNOWNNAME;
+    zhost::WebView* view = Ws().WebViewOf(m_browser);
+    if (view == nullptr || !view->ScriptLookup(name)) return DISP_E_UNKNOWNNAME;
     auto it = std::find(m_names.begin(), m_names.end(), name);
     if (it == m_names.end()) it = m_names.insert(m_names.end(), name);
     rgDispId[0] = static_cast<DISPID>(it - m_names.begin()) + 1;
@@ -71,7 +76,7 @@ class ScriptObject : public IDispatch {
                  UINT*) override {
     if (dispIdMember < 1 || static_cast<size_t>(dispIdMember) > m_names.size()) return DISP_E_MEMBERNOTFOUND;
     if ((wFlags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
-    if (Ws().Find(m_browser) == nullptr) return E_FAIL;
+    if (Ws().WebViewOf(m_browser) == nullptr) return E_FAIL;
     // Objects go only to documents of trusted origins.
     if (!IsTrustedDocument(m_browser)) return E_ACCESSDENIED;
     std::vector<zhost::PageValue> args;
@@ -101,7 +106,9 @@ class ScriptObject : public IDispatch {
       }
       args.push_back(value);
     }
-    Ws().Host().WebViewCallFunction(m_browser, m_names[static_cast<size_t>(dispIdMember) - 1], args);
+    // Handing objects over may have run the program's code: look the view up again.
+    if (zhost::WebView* view = Ws().WebViewOf(m_browser))
+      view->CallFunction(m_names[static_cast<size_t>(dispIdMember) - 1], args);
     return S_OK;
   }
 
@@ -168,10 +175,10 @@ void SetTrustedScriptOrigins(const std::u16string& list) {
   }
 }
 
-bool IsTrustedDocument(HWND browser) { return IsTrustedUrl(Ws().Host().WebViewDocumentUrl(browser)); }
+bool IsTrustedDocument(HWND browser) { return IsTrustedUrl(DocumentUrlOf(browser)); }
 
 IDispatch* NewDocumentObject(HWND browser) {
-  if (Ws().Find(browser) == nullptr || Ws().Host().WebViewDocumentUrl(browser).empty()) return nullptr;
+  if (DocumentUrlOf(browser).empty()) return nullptr;
   return new DocumentObject(browser);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "WinConst.h"
-#include "host/HostSink.h"
+#include "host/Host.h"
 
 // Opens `lpFile` with its default handler. Returns a value above 32 on success.
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters, LPCWSTR lpDirectory,
@@ -36,3 +36,8 @@ constexpr UINT NIF_MESSAGE = 0x1, NIF_ICON = 0x2, NIF_TIP = 0x4;
 BOOL Shell_NotifyIconW(DWORD dwMessage, NOTIFYICONDATAW* lpData);
 
 BOOL SHGetSpecialFolderPathW(HWND hwnd, LPWSTR pszPath, int csidl, BOOL fCreate);
+
+namespace zplat {
+// Forgets the notification-area icons of the host that goes away.
+void ForgetTrayIcons();
+}  // namespace zplat

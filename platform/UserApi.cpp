@@ -39,7 +39,26 @@ BOOL PtInRect(const RECT* lprc, POINT pt) {
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   std::u16string text = lpText != nullptr ? lpText : u"";
   std::u16string caption = lpCaption != nullptr ? lpCaption : u"";
-  return Ws().Host().MessageBox(hWnd, text, caption, uType);
+  using Buttons = zhost::BoxType::Buttons;
+  using Icon = zhost::BoxType::Icon;
+  zhost::BoxType type;
+  type.buttons = (uType & MB_TYPEMASK) == MB_OKCANCEL ? Buttons::OkCancel
+                 : (uType & MB_TYPEMASK) == MB_YESNO  ? Buttons::YesNo
+                                                      : Buttons::Ok;
+  switch (uType & MB_ICONMASK) {
+    case MB_ICONHAND: type.icon = Icon::Error; break;
+    case MB_ICONQUESTION: type.icon = Icon::Question; break;
+    case MB_ICONWARNING: type.icon = Icon::Warning; break;
+    case MB_ICONINFORMATION: type.icon = Icon::Information; break;
+    default: break;
+  }
+  switch (Ws().Host().GetShell().MessageBox(Ws().SurfaceOf(hWnd), text, caption, type)) {
+    case zhost::BoxAnswer::Ok: return IDOK;
+    case zhost::BoxAnswer::Cancel: return IDCANCEL;
+    case zhost::BoxAnswer::Yes: return IDYES;
+    case zhost::BoxAnswer::No: return IDNO;
+  }
+  return IDCANCEL;
 }
 
 int GetSystemMetrics(int nIndex) {
@@ -72,14 +91,22 @@ HCURSOR LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
 HCURSOR SetCursor(HCURSOR hCursor) {
   HCURSOR old = g_cursor;
   g_cursor = hCursor;
-  if (hCursor != old) Ws().Host().SetCursor(zplat::CursorId(hCursor));
+  if (hCursor != old) Ws().Host().SetCursor(zplat::CursorShapeOf(hCursor));
   return old;
 }
 
 namespace zplat {
-unsigned CursorId(HCURSOR cursor) {
+zhost::CursorShape CursorShapeOf(HCURSOR cursor) {
   auto v = reinterpret_cast<std::uintptr_t>(cursor);
-  return (v & ~std::uintptr_t{0xFFFF}) == kCursorTag ? static_cast<unsigned>(v & 0xFFFF) : 0;
+  if ((v & ~std::uintptr_t{0xFFFF}) != kCursorTag) return zhost::CursorShape::Arrow;
+  switch (v & 0xFFFF) {
+    case IDC_HAND_ID: return zhost::CursorShape::Hand;
+    case IDC_SIZEWE_ID: return zhost::CursorShape::SizeWE;
+    case IDC_SIZENS_ID: return zhost::CursorShape::SizeNS;
+    case IDC_SIZENWSE_ID: return zhost::CursorShape::SizeNWSE;
+    case IDC_SIZENESW_ID: return zhost::CursorShape::SizeNESW;
+    default: return zhost::CursorShape::Arrow;
+  }
 }
 }  // namespace zplat
 

@@ -41,13 +41,14 @@ HRESULT WebBrowserControl::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cName
 HRESULT WebBrowserControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                                   VARIANT* pVarResult, EXCEPINFO*, UINT*) {
   WindowSystem& ws = WindowSystem::Get();
-  if (ws.Find(m_browser) == nullptr) return E_FAIL;
+  zhost::WebView* view = ws.WebViewOf(m_browser);
+  if (view == nullptr) return E_FAIL;
   if (dispIdMember == DISPID_NAVIGATE && (wFlags & DISPATCH_METHOD) != 0) {
     // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the address comes last-first.
     if (pDispParams == nullptr || pDispParams->cArgs < 1) return DISP_E_BADPARAMCOUNT;
     const VARIANT& url = pDispParams->rgvarg[pDispParams->cArgs - 1];
     if (url.vt != VT_BSTR || url.bstrVal == nullptr) return E_INVALIDARG;
-    ws.Host().WebViewNavigate(m_browser, url.bstrVal);
+    view->Navigate(url.bstrVal);
     return S_OK;
   }
   if (dispIdMember == DISPID_DOCUMENT && (wFlags & DISPATCH_PROPERTYGET) != 0) {

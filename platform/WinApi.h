@@ -69,5 +69,5 @@ namespace zplat {
 // GDI objects created and not deleted: what a leak check compares.
 size_t GdiObjectCount();
 // The system cursor id behind a cursor handle (0 for none).
-unsigned CursorId(HCURSOR cursor);
+zhost::CursorShape CursorShapeOf(HCURSOR cursor);
 }  // namespace zplat

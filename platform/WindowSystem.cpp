@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ClassProcs.h"
 #include "Com.h"
 #include "FileFind.h"
+#include "HostPeers.h"
 #include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"
@@ -24,22 +28,28 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-int ShowCmdOf(zhost::SurfaceState s) {
-  switch (s) {
-    case zhost::SurfaceState::Minimized: return SW_SHOWMINIMIZED;
-    case zhost::SurfaceState::Maximized: return SW_SHOWMAXIMIZED;
-    default: return SW_SHOWNORMAL;
-  }
+}  // namespace
+
+WindowRecord::WindowRecord() = default;
+WindowRecord::~WindowRecord() = default;
+
+WindowRef::~WindowRef() {
+  if (m_rec != nullptr && --m_rec->refs == 0 && m_rec->destroyed) delete m_rec;
 }
 
-}  // namespace
+WindowRecord& WindowRef::operator*() const {
+  if (!*this) {
+    std::fputs("zimbrel: a window record was used after its window was destroyed\n", stderr);
+    std::abort();
+  }
+  return *m_rec;
+}
 
 WindowSystem& WindowSystem::Get() {
   static WindowSystem instance;
   return instance;
 }
 
-zhost::Host& WindowSystem::Host() const { return zhost::CurrentHost(); }
 
 void WindowSystem::Reset() {
   std::vector<HWND> tops;
@@ -48,26 +58,48 @@ void WindowSystem::Reset() {
   for (HWND top : tops) Destroy(top);
   m_current.clear();
   FlushDeletes();
-  m_windows.clear();
+  while (!m_windows.empty()) Forget(m_windows.begin()->second->hwnd);
   m_queue.clear();
   m_timers.clear();
   m_paintStack.clear();
   m_focus = m_capture = nullptr;
 }
 
-WindowRecord* WindowSystem::Find(HWND hwnd) {
+WindowRef WindowSystem::Find(HWND hwnd) {
   auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-  return it == m_windows.end() ? nullptr : it->second.get();
+  return WindowRef(it == m_windows.end() ? nullptr : it->second);
+}
+
+void WindowSystem::Forget(HWND hwnd) {
+  auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  if (it == m_windows.end()) return;
+  WindowRecord* rec = it->second;
+  m_windows.erase(it);
+  // The host's objects go with the window; the record itself with its last reference.
+  rec->webView.reset();
+  rec->surface.reset();
+  rec->destroyed = true;
+  if (rec->refs == 0) delete rec;
+}
+
+zhost::Surface* WindowSystem::SurfaceOf(HWND hwnd) {
+  WindowRef top = Find(TopLevelOf(hwnd));
+  return top ? top->surface.get() : nullptr;
+}
+
+zhost::WebView* WindowSystem::WebViewOf(HWND hwnd) {
+  WindowRef rec = Find(hwnd);
+  return rec ? rec->webView.get() : nullptr;
 }
 
 HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, const std::u16string& text,
                           DWORD style, const RECT& rc, HWND parent, UINT id) {
   if (parent != nullptr && Find(parent) == nullptr) return nullptr;
-  auto rec = std::make_unique<WindowRecord>();
+  auto* rec = new WindowRecord();
   HWND hwnd = reinterpret_cast<HWND>(m_nextHandle);
   m_nextHandle += 4;
   rec->hwnd = hwnd;
-  rec->className = cls;
+  rec->cls = &FindWindowClass(cls);
   rec->exStyle = exStyle;
   rec->style = style & ~WS_VISIBLE;  // shown after creation, as the system does
   rec->parent = parent;
@@ -77,15 +109,20 @@ HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, c
   rec->text = text;
   rec->wnd = wnd;
   wnd->m_hWnd = hwnd;
-  m_windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(rec));
+  m_windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), rec);
   wnd->PreSubclassWindow();
   if (parent != nullptr) {
     Find(parent)->children.push_back(hwnd);  // new children go to the bottom of the z-order
   } else {
-    Host().SurfaceCreate(hwnd, rc, (exStyle & WS_EX_APPWINDOW) != 0);
-    if (!text.empty()) Host().SurfaceSetTitle(hwnd, text);
+    rec->surfacePeer = std::make_unique<SurfacePeer>(hwnd);
+    rec->surface = Host().CreateSurface(*rec->surfacePeer, rc, (exStyle & WS_EX_APPWINDOW) != 0, hwnd);
+    if (!text.empty()) rec->surface->SetTitle(text);
   }
-  if (IsBrowserClass(cls)) Host().WebViewCreate(hwnd, TopLevelOf(hwnd));
+  if (rec->cls->webView) {
+    HWND top = TopLevelOf(hwnd);
+    rec->webViewPeer = std::make_unique<WebViewPeer>(hwnd, top);
+    rec->webView = Find(top)->surface->CreateWebView(*rec->webViewPeer, hwnd);
+  }
   Send(hwnd, WM_CREATE, 0, 0);
   if (Find(hwnd) == nullptr) return nullptr;
   Send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right - rc.left, rc.bottom - rc.top));
@@ -94,7 +131,7 @@ HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, c
 }
 
 bool WindowSystem::Destroy(HWND hwnd) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr) return false;
   if (IsVisible(hwnd) && rec->parent != nullptr) Invalidate(rec->parent, &rec->rc);
   // WM_DESTROY goes to the parent before its children.
@@ -104,32 +141,22 @@ bool WindowSystem::Destroy(HWND hwnd) {
 }
 
 void WindowSystem::DestroyTree(HWND hwnd) {
-  WindowRecord* rec = Find(hwnd);
-  if (rec == nullptr) return;
+  WindowRef rec = Find(hwnd);
+  if (!rec) return;
   Send(hwnd, WM_DESTROY, 0, 0);
-  rec = Find(hwnd);
-  if (rec == nullptr) return;
+  if (!rec) return;
   std::vector<HWND> children = rec->children;
   for (HWND child : children) DestroyTree(child);
-  rec = Find(hwnd);
-  if (rec == nullptr) return;
+  if (!rec) return;
   Send(hwnd, WM_NCDESTROY, 0, 0);
-  rec = Find(hwnd);
-  if (rec == nullptr) return;
+  if (!rec) return;
   if (m_focus == hwnd) m_focus = nullptr;
   if (m_capture == hwnd) m_capture = nullptr;
   std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(m_queue, [&](const MSG& m) { return m.hwnd == hwnd; });
-  if (IsBrowserClass(rec->className)) {
-    ForgetPageObjects(hwnd);
-    Host().WebViewDestroy(hwnd);
-  }
+  if (rec->webView != nullptr) ForgetPageObjects(hwnd);
   if (rec->control != nullptr) std::exchange(rec->control, nullptr)->Release();
-  if (rec->parent == nullptr) {
-    Host().SurfaceDestroy(hwnd);
-  } else if (WindowRecord* parent = Find(rec->parent)) {
-    std::erase(parent->children, hwnd);
-  }
+  if (WindowRef parent = Find(rec->parent)) std::erase(parent->children, hwnd);
   if (rec->wnd != nullptr && rec->wnd->m_hWnd == hwnd) {
     CWnd* wnd = rec->wnd;
     wnd->m_hWnd = nullptr;
@@ -138,12 +165,12 @@ void WindowSystem::DestroyTree(HWND hwnd) {
       if (wnd->m_bDeleteWhenDestroyed) m_deleteLater.push_back(wnd);
     }
   }
-  m_windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+  Forget(hwnd);
 }
 
 void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
   if (m_webCacheTouched) return;  // a walk deletes thousands; one is enough to know
-  std::string cache = NativePath(Host().CacheFolder());
+  std::string cache = NativePath(Host().GetShell().CacheFolder());
   if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
       nativePath[cache.size()] == '/')
     m_webCacheTouched = true;
@@ -158,13 +185,13 @@ void WindowSystem::FlushDeletes() {
 }
 
 HWND WindowSystem::TopLevelOf(HWND hwnd) {
-  WindowRecord* rec = Find(hwnd);
-  while (rec != nullptr && rec->parent != nullptr) rec = Find(rec->parent);
-  return rec != nullptr ? rec->hwnd : nullptr;
+  WindowRef rec = Find(hwnd);
+  while (rec && rec->parent != nullptr) rec = Find(rec->parent);
+  return rec ? rec->hwnd : nullptr;
 }
 
 HWND WindowSystem::ChildById(HWND parent, UINT id) {
-  WindowRecord* rec = Find(parent);
+  WindowRef rec = Find(parent);
   if (rec == nullptr) return nullptr;
   for (HWND child : rec->children)
     if (Find(child)->id == id) return child;
@@ -173,7 +200,7 @@ HWND WindowSystem::ChildById(HWND parent, UINT id) {
 
 POINT WindowSystem::OriginInTop(HWND hwnd) {
   POINT p{0, 0};
-  for (WindowRecord* rec = Find(hwnd); rec != nullptr && rec->parent != nullptr; rec = Find(rec->parent)) {
+  for (WindowRef rec = Find(hwnd); rec && rec->parent != nullptr; rec = Find(rec->parent)) {
     p.x += rec->rc.left;
     p.y += rec->rc.top;
   }
@@ -181,7 +208,7 @@ POINT WindowSystem::OriginInTop(HWND hwnd) {
 }
 
 RECT WindowSystem::ScreenRect(HWND hwnd) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr) return RECT{};
   if (rec->parent == nullptr) return rec->rc;
   RECT top = Find(TopLevelOf(hwnd))->rc;
@@ -191,7 +218,7 @@ RECT WindowSystem::ScreenRect(HWND hwnd) {
 }
 
 bool WindowSystem::IsVisible(HWND hwnd) {
-  for (WindowRecord* rec = Find(hwnd); rec != nullptr; rec = Find(rec->parent)) {
+  for (WindowRef rec = Find(hwnd); rec; rec = Find(rec->parent)) {
     if ((rec->style & WS_VISIBLE) == 0) return false;
     if (rec->parent == nullptr) return true;
   }
@@ -199,28 +226,28 @@ bool WindowSystem::IsVisible(HWND hwnd) {
 }
 
 void WindowSystem::Invalidate(HWND hwnd, const RECT* rc) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr || !IsVisible(hwnd)) return;
   RECT client{0, 0, rec->rc.right - rec->rc.left, rec->rc.bottom - rec->rc.top};
   RECT area = rc != nullptr ? Intersect(*rc, client) : client;
   if (IsEmpty(area)) return;
   POINT o = OriginInTop(hwnd);
-  Host().SurfaceInvalidate(TopLevelOf(hwnd), Offset(area, o.x, o.y));
+  if (zhost::Surface* surface = SurfaceOf(hwnd)) surface->Invalidate(Offset(area, o.x, o.y));
 }
 
 void WindowSystem::PlaceWebViews(HWND hwnd) {
-  WindowRecord* rec = Find(hwnd);
-  if (rec == nullptr) return;
-  if (IsBrowserClass(rec->className)) {
+  WindowRef rec = Find(hwnd);
+  if (!rec) return;
+  if (rec->webView != nullptr) {
     POINT o = OriginInTop(hwnd);
     RECT r{o.x, o.y, o.x + rec->rc.right - rec->rc.left, o.y + rec->rc.bottom - rec->rc.top};
-    Host().WebViewPlace(hwnd, r, IsVisible(hwnd));
+    rec->webView->Place(r, IsVisible(hwnd));
   }
   for (HWND child : rec->children) PlaceWebViews(child);
 }
 
 void WindowSystem::SetPos(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr) return;
   RECT old = rec->rc;
   if ((flags & SWP_NOMOVE) != 0) {
@@ -242,7 +269,7 @@ void WindowSystem::SetPos(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
     rec->rc = now;
     if (rec->parent == nullptr) {
       if (rec->placement == zhost::SurfaceState::Normal) rec->normalRect = now;
-      Host().SurfacePlace(hwnd, now);
+      rec->surface->Place(now);
       if (redraw) Invalidate(hwnd, nullptr);
     } else if (redraw) {
       Invalidate(rec->parent, &now);
@@ -251,7 +278,7 @@ void WindowSystem::SetPos(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   }
   if ((flags & SWP_FRAMECHANGED) != 0) Invalidate(hwnd, nullptr);
   if (moved) Send(hwnd, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
-  if (sized && Find(hwnd) != nullptr) {
+  if (sized && rec) {
     UINT kind = SIZE_RESTORED;
     if (rec->parent == nullptr && rec->placement == zhost::SurfaceState::Maximized) kind = SIZE_MAXIMIZED;
     Send(hwnd, WM_SIZE, kind, MAKELPARAM(cx, cy));
@@ -259,7 +286,7 @@ void WindowSystem::SetPos(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
 }
 
 bool WindowSystem::Show(HWND hwnd, int cmd) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr) return false;
   bool wasVisible = (rec->style & WS_VISIBLE) != 0;
   if (rec->parent != nullptr) {
@@ -311,18 +338,19 @@ bool WindowSystem::Show(HWND hwnd, int cmd) {
   }
   if ((rec->style & WS_VISIBLE) == 0) {
     if (m_focus != nullptr && TopLevelOf(m_focus) == hwnd) m_focus = nullptr;
-    Host().SurfaceShow(hwnd, SurfaceState::Hidden);
+    rec->surface->Show(SurfaceState::Hidden);
   } else {
-    Host().SurfaceShow(hwnd, rec->placement);
+    rec->surface->Show(rec->placement);
   }
   if (wasVisible != ((rec->style & WS_VISIBLE) != 0)) Send(hwnd, WM_SHOWWINDOW, !wasVisible, 0);
+  if (!rec) return wasVisible;
   PlaceWebViews(hwnd);
   bool sized = (target.right - target.left) != (rec->rc.right - rec->rc.left) ||
                (target.bottom - target.top) != (rec->rc.bottom - rec->rc.top);
   bool moved = target.left != rec->rc.left || target.top != rec->rc.top;
   if (moved || sized) {
     rec->rc = target;
-    Host().SurfacePlace(hwnd, target);
+    rec->surface->Place(target);
     Invalidate(hwnd, nullptr);
     PlaceWebViews(hwnd);
   }
@@ -336,7 +364,7 @@ bool WindowSystem::Show(HWND hwnd, int cmd) {
 }
 
 void WindowSystem::SetStyle(HWND hwnd, DWORD style) {
-  WindowRecord* rec = Find(hwnd);
+  WindowRef rec = Find(hwnd);
   if (rec == nullptr) return;
   DWORD visibleBit = rec->style & WS_VISIBLE;
   rec->style = (style & ~WS_VISIBLE) | visibleBit;
@@ -357,9 +385,9 @@ HWND WindowSystem::WindowAt(POINT screen, int* hit) {
     // Deepest visible, enabled window under the point, skipping the transparent ones.
     HWND found = nullptr;
     std::function<void(HWND, POINT)> descend = [&](HWND h, POINT offset) {
-      WindowRecord* rec = Find(h);
+      WindowRef rec = Find(h);
       for (HWND child : rec->children) {
-        WindowRecord* c = Find(child);
+        WindowRef c = Find(child);
         if ((c->style & WS_VISIBLE) == 0 || (c->style & WS_DISABLED) != 0) continue;
         if (std::find(skipped.begin(), skipped.end(), child) != skipped.end()) continue;
         RECT r = Offset(c->rc, offset.x, offset.y);
@@ -369,7 +397,7 @@ HWND WindowSystem::WindowAt(POINT screen, int* hit) {
         return;
       }
     };
-    WindowRecord* topRec = Find(top);
+    WindowRef topRec = Find(top);
     found = top;
     descend(top, POINT{topRec->rc.left, topRec->rc.top});
     int code = static_cast<int>(Send(found, WM_NCHITTEST, 0, lp));
@@ -382,10 +410,9 @@ HWND WindowSystem::WindowAt(POINT screen, int* hit) {
 }
 
 LRESULT WindowSystem::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* rec = Find(hwnd);
-  if (rec == nullptr) return 0;
-  CWnd* wnd = rec->wnd;
-  return wnd->WindowProc(msg, wParam, lParam);
+  CWnd* wnd = nullptr;
+  if (WindowRef rec = Find(hwnd)) wnd = rec->wnd;
+  return wnd != nullptr ? wnd->WindowProc(msg, wParam, lParam) : 0;
 }
 
 bool WindowSystem::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -405,8 +432,8 @@ const MSG& WindowSystem::CurrentMessage() const {
 bool WindowSystem::PreTranslate(MSG& msg) {
   // Every window from the target up to its top-level may filter the message.
   for (HWND h = msg.hwnd; h != nullptr;) {
-    WindowRecord* rec = Find(h);
-    if (rec == nullptr) return false;
+    WindowRef rec = Find(h);
+    if (!rec) return false;
     HWND parent = rec->parent;
     if (rec->wnd->PreTranslateMessage(&msg)) return true;
     h = parent;
@@ -440,7 +467,7 @@ bool WindowSystem::PumpPending() {
       if (msg.hwnd != nullptr && Find(msg.hwnd) == nullptr) continue;
       if (!PreTranslate(msg)) Dispatch(msg);
       FlushDeletes();
-      if (std::exchange(m_webCacheTouched, false)) Host().DropWebMemoryCache();
+      if (std::exchange(m_webCacheTouched, false)) Host().GetShell().DropWebMemoryCache();
       continue;
     }
     // Timer messages come when nothing else is queued, one per due timer.
@@ -491,8 +518,8 @@ HWND WindowSystem::SetFocus(HWND hwnd) {
   m_focus = hwnd;
   if (old != nullptr) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (hwnd != nullptr && m_focus == hwnd) {
-    WindowRecord* rec = Find(hwnd);
-    if (!IsBrowserClass(rec->className)) Host().SurfaceTakeFocus(TopLevelOf(hwnd));
+    WindowRef rec = Find(hwnd);
+    if (rec->webView == nullptr) SurfaceOf(hwnd)->TakeFocus();
     Send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
   return old;
@@ -521,7 +548,7 @@ PaintTarget WindowSystem::BeginPaintTarget(HWND hwnd) {
 }
 
 void WindowSystem::OnPaint(HWND top, zhost::Painter& painter, const RECT& damage) {
-  WindowRecord* rec = Find(top);
+  WindowRef rec = Find(top);
   if (rec == nullptr || (rec->style & WS_VISIBLE) == 0) return;
   RECT client{0, 0, rec->rc.right - rec->rc.left, rec->rc.bottom - rec->rc.top};
   PaintTree(top, painter, Intersect(client, damage));
@@ -529,8 +556,8 @@ void WindowSystem::OnPaint(HWND top, zhost::Painter& painter, const RECT& damage
 
 void WindowSystem::PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& clip) {
   if (IsEmpty(clip)) return;
-  WindowRecord* rec = Find(hwnd);
-  if (rec == nullptr) return;
+  WindowRef rec = Find(hwnd);
+  if (!rec) return;
   POINT o = OriginInTop(hwnd);
   RECT own = Intersect(clip, RECT{o.x, o.y, o.x + rec->rc.right - rec->rc.left, o.y + rec->rc.bottom - rec->rc.top});
   if (IsEmpty(own)) return;
@@ -540,11 +567,10 @@ void WindowSystem::PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& cli
   m_paintStack.pop_back();
   painter.PopClip();
   // Children paint over their parent, from the bottom of the z-order up.
-  rec = Find(hwnd);
-  if (rec == nullptr) return;
+  if (!rec) return;
   std::vector<HWND> children = rec->children;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    WindowRecord* c = Find(*it);
+    WindowRef c = Find(*it);
     if (c != nullptr && (c->style & WS_VISIBLE) != 0) PaintTree(*it, painter, own);
   }
 }
@@ -583,23 +609,23 @@ bool WindowSystem::OnKey(HWND top, HWND focusedBrowser, unsigned vk, bool down, 
   PumpPending();  // keep the order of what came before
   HWND target = focusedBrowser != nullptr ? focusedBrowser : m_focus;
   if (target == nullptr || Find(target) == nullptr) target = top;
-  if (Find(target) == nullptr) return false;
+  WindowRef rec = Find(target);
+  if (!rec) return false;
   LPARAM lp = 1 | (repeat ? (1 << 30) : 0) | (down ? 0 : (3u << 30));
   MSG msg{target, down ? WM_KEYDOWN : WM_KEYUP, vk, lp, static_cast<DWORD>(Host().NowMs()), m_lastInputPoint};
-  if (PreTranslate(msg)) return true;
-  if (IsBrowserClass(Find(target)->className)) return false;  // the page takes it
+  if (PreTranslate(msg) || !rec) return true;
+  if (rec->webView != nullptr) return false;  // the page takes it
   Dispatch(msg);
   return true;
 }
 
-void WindowSystem::OnSurfaceChanged(HWND top, const RECT& screenRect, int showCmd) {
-  WindowRecord* rec = Find(top);
-  if (rec == nullptr) return;
-  if (showCmd != ShowCmdOf(rec->placement) && showCmd != SW_SHOW) {
-    Show(top, showCmd);
-    rec = Find(top);
-    if (rec == nullptr) return;
-  }
+void WindowSystem::OnSurfaceChanged(HWND top, const RECT& screenRect, zhost::SurfaceChange change) {
+  WindowRef rec = Find(top);
+  if (!rec) return;
+  using zhost::SurfaceChange, zhost::SurfaceState;
+  if (change == SurfaceChange::Minimized && rec->placement != SurfaceState::Minimized) Show(top, SW_SHOWMINIMIZED);
+  if (change == SurfaceChange::Restored && rec->placement == SurfaceState::Minimized) Show(top, SW_RESTORE);
+  if (!rec) return;
   if (!(screenRect == rec->rc))
     SetPos(top, screenRect.left, screenRect.top, screenRect.right - screenRect.left,
            screenRect.bottom - screenRect.top, SWP_NOZORDER);
@@ -612,16 +638,5 @@ void WindowSystem::OnCloseRequest(HWND top) {
 void WindowSystem::OnBrowserFocused(HWND browser) {
   if (Find(browser) != nullptr) SetFocus(browser);
 }
-
-void WindowSystem::OnDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) {
-  BrowserDocumentComplete(browser, topFrame, url);
-}
-
-void WindowSystem::OnPageCall(HWND browser, const std::u16string& frameUrl, bool, unsigned object,
-                              const std::u16string& method, const std::vector<zhost::PageValue>& args) {
-  DispatchPageCall(browser, frameUrl, object, method, args);
-}
-
-void WindowSystem::OnTrayEvent(HWND owner, unsigned id, zhost::TrayEvent event) { TrayNotify(owner, id, event); }
 
 }  // namespace zplat

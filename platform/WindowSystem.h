@@ -1,7 +1,7 @@
 // The layer's window tree, message queue, timers, focus, capture, mouse
 // routing and painting: one instance per process (one user-interface thread).
 // Internal to the layer: the program reaches it through CWnd and the API
-// functions, hosts through zhost::HostSink.
+// functions, hosts through the peers of their objects (HostPeers.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,15 @@ struct IDispatch;
 
 namespace zplat {
 
+struct WindowClass;
+class SurfacePeer;
+class WebViewPeer;
+
 struct WindowRecord {
+  WindowRecord();
+  ~WindowRecord();
   HWND hwnd = nullptr;
-  std::u16string className;
+  const WindowClass* cls = nullptr;  // resolved once, when the window is created
   DWORD style = 0;
   DWORD exStyle = 0;
   UINT id = 0;
@@ -43,6 +49,42 @@ struct WindowRecord {
   bool pressed = false;
   // Embedded control of a control-hosting window (one reference held).
   IDispatch* control = nullptr;
+  // The host's objects of this window, each after the peer it reports to.
+  std::unique_ptr<SurfacePeer> surfacePeer;
+  std::unique_ptr<zhost::Surface> surface;  // top-level windows
+  std::unique_ptr<WebViewPeer> webViewPeer;
+  std::unique_ptr<zhost::WebView> webView;  // windows of a web-view class
+  // Lifetime (see WindowRef): the record outlives its window while referenced.
+  int refs = 0;
+  bool destroyed = false;
+};
+
+// A window record that stays readable for as long as it is held, even when a
+// message sent meanwhile destroyed its window. It tests false once the window
+// is gone, and any member access from then on stops the program at once: a
+// missed check cannot turn into a use of freed memory.
+class WindowRef {
+ public:
+  WindowRef() = default;
+  WindowRef(std::nullptr_t) {}
+  explicit WindowRef(WindowRecord* rec) : m_rec(rec) {
+    if (m_rec != nullptr) ++m_rec->refs;
+  }
+  WindowRef(const WindowRef& other) : WindowRef(other.m_rec) {}
+  WindowRef& operator=(WindowRef other) {
+    std::swap(m_rec, other.m_rec);
+    return *this;
+  }
+  ~WindowRef();
+
+  // True while the window exists.
+  explicit operator bool() const { return m_rec != nullptr && !m_rec->destroyed; }
+  bool operator==(std::nullptr_t) const { return !*this; }
+  WindowRecord& operator*() const;
+  WindowRecord* operator->() const { return &**this; }
+
+ private:
+  WindowRecord* m_rec = nullptr;
 };
 
 struct Timer {
@@ -60,7 +102,7 @@ struct PaintTarget {
   RECT clip{};                        // surface coordinates
 };
 
-class WindowSystem : public zhost::HostSink {
+class WindowSystem : public zhost::Loop {
  public:
   static WindowSystem& Get();
   zhost::Host& Host() const;
@@ -68,7 +110,7 @@ class WindowSystem : public zhost::HostSink {
   void Reset();
 
   // Window records.
-  WindowRecord* Find(HWND hwnd);
+  WindowRef Find(HWND hwnd);
   HWND Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, const std::u16string& text, DWORD style,
               const RECT& rc, HWND parent, UINT id);
   bool Destroy(HWND hwnd);
@@ -76,6 +118,9 @@ class WindowSystem : public zhost::HostSink {
   HWND TopLevelOf(HWND hwnd);
   HWND ChildById(HWND parent, UINT id);
   bool IsTopLevel(const WindowRecord& r) const { return r.parent == nullptr; }
+  // The host's objects of a window: its top-level's surface, its web view.
+  zhost::Surface* SurfaceOf(HWND hwnd);
+  zhost::WebView* WebViewOf(HWND hwnd);
 
   // Geometry.
   RECT ScreenRect(HWND hwnd);         // window rectangle in screen coordinates
@@ -118,29 +163,28 @@ class WindowSystem : public zhost::HostSink {
   // Painting: the target of the current BeginPaint.
   PaintTarget BeginPaintTarget(HWND hwnd);
 
-  // zhost::HostSink
-  void OnMouse(HWND top, zhost::MouseKind kind, POINT screen) override;
-  bool OnKey(HWND top, HWND focusedBrowser, unsigned vk, bool down, bool repeat) override;
-  void OnPaint(HWND top, zhost::Painter& painter, const RECT& damage) override;
-  void OnSurfaceChanged(HWND top, const RECT& screenRect, int showCmd) override;
-  void OnCloseRequest(HWND top) override;
-  void OnBrowserFocused(HWND browser) override;
-  void OnDocumentComplete(HWND browser, bool topFrame, const std::u16string& url) override;
-  void OnPageCall(HWND browser, const std::u16string& frameUrl, bool topFrame, unsigned object,
-                  const std::u16string& method, const std::vector<zhost::PageValue>& args) override;
-  void OnTrayEvent(HWND owner, unsigned id, zhost::TrayEvent event) override;
+  // What the host reports, by window (the peers pass it on).
+  void OnMouse(HWND top, zhost::MouseKind kind, POINT screen);
+  bool OnKey(HWND top, HWND focusedBrowser, unsigned vk, bool down, bool repeat);
+  void OnPaint(HWND top, zhost::Painter& painter, const RECT& damage);
+  void OnSurfaceChanged(HWND top, const RECT& screenRect, zhost::SurfaceChange change);
+  void OnCloseRequest(HWND top);
+  void OnBrowserFocused(HWND browser);
+
+  // zhost::Loop
   void RunUntil(const std::function<bool()>& done) override;
   void Pump() override { PumpPending(); }
   std::int64_t NextTimerDue() const override;
 
  private:
   void DestroyTree(HWND hwnd);
+  void Forget(HWND hwnd);
   void FlushDeletes();
   void PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& clip);
   void PlaceWebViews(HWND hwnd);
   bool PreTranslate(MSG& msg);
 
-  std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> m_windows;
+  std::map<std::uintptr_t, WindowRecord*> m_windows;  // owned; see Forget
   std::uintptr_t m_nextHandle = 0x10;
   std::deque<MSG> m_queue;
   std::vector<Timer> m_timers;
@@ -152,7 +196,5 @@ class WindowSystem : public zhost::HostSink {
   std::vector<CWnd*> m_deleteLater;
   bool m_webCacheTouched = false;
 };
-
-inline bool IsBrowserClass(const std::u16string& cls) { return cls == u"WebBrowser"; }
 
 }  // namespace zplat

@@ -21,7 +21,7 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
-  zplat::WindowRecord* rec = Ws().Find(hWnd);
+  zplat::WindowRef rec = Ws().Find(hWnd);
   return rec != nullptr ? rec->wnd : nullptr;
 }
 
@@ -43,12 +43,11 @@ BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::DestroyWindow() { return m_hWnd != nullptr && Ws().Destroy(m_hWnd) ? TRUE : FALSE; }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
-  zplat::WindowRecord* rec = Ws().Find(hWnd);
+  zplat::WindowRef rec = Ws().Find(hWnd);
   if (rec == nullptr || m_hWnd != nullptr) return FALSE;
   m_hWnd = hWnd;
   PreSubclassWindow();
-  rec = Ws().Find(hWnd);
-  if (rec == nullptr) return FALSE;
+  if (!rec) return FALSE;
   CWnd* previous = rec->wnd;
   rec->wnd = this;
   if (previous != nullptr && previous != this) previous->m_hWnd = nullptr;
@@ -62,7 +61,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 
 HWND CWnd::Detach() {
   HWND h = m_hWnd;
-  zplat::WindowRecord* rec = Ws().Find(h);
+  zplat::WindowRef rec = Ws().Find(h);
   if (rec != nullptr && rec->wnd == this) {
     rec->ownedWnd = std::make_unique<CWnd>();
     rec->ownedWnd->m_hWnd = h;
@@ -161,19 +160,19 @@ BOOL CWnd::ShowWindow(int nCmdShow) { return Ws().Show(m_hWnd, nCmdShow) ? TRUE 
 BOOL CWnd::IsWindowVisible() const { return Ws().IsVisible(m_hWnd) ? TRUE : FALSE; }
 
 BOOL CWnd::IsIconic() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr && rec->parent == nullptr && rec->placement == zhost::SurfaceState::Minimized;
 }
 
 BOOL CWnd::IsZoomed() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr && rec->parent == nullptr && rec->placement == zhost::SurfaceState::Maximized;
 }
 
 BOOL CWnd::IsWindowEnabled() const { return (GetStyle() & WS_DISABLED) == 0 ? TRUE : FALSE; }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   if (rec == nullptr) return FALSE;
   BOOL wasDisabled = (rec->style & WS_DISABLED) != 0;
   if (wasDisabled == !bEnable) return wasDisabled;
@@ -184,17 +183,17 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 DWORD CWnd::GetStyle() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr ? rec->style : 0;
 }
 
 DWORD CWnd::GetExStyle() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr ? rec->exStyle : 0;
 }
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   if (rec == nullptr) return FALSE;
   DWORD style = (rec->style & ~dwRemove) | dwAdd;
   if (style == rec->style) return FALSE;
@@ -204,21 +203,21 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
 }
 
 CWnd* CWnd::GetParent() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr ? FromHandle(rec->parent) : nullptr;
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(Ws().ChildById(m_hWnd, static_cast<UINT>(nID))); }
 
 int CWnd::GetDlgCtrlID() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr ? static_cast<int>(rec->id) : 0;
 }
 
 void CWnd::SetWindowText(LPCWSTR lpszString) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString)); }
 
 std::u16string CWnd::GetWindowText() const {
-  zplat::WindowRecord* rec = Ws().Find(m_hWnd);
+  zplat::WindowRef rec = Ws().Find(m_hWnd);
   return rec != nullptr ? rec->text : std::u16string();
 }
 

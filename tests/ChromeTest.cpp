@@ -45,7 +45,7 @@ TEST_F(ChromeTest, EverySizeChangeLaysOutTheChromeAndThePage) {
   EXPECT_EQ(Rect(IDC_LINE2), CRect(724, 0, 725, 19));
   EXPECT_EQ(Rect(IDC_LINE1), CRect(759, 0, 760, 19));
   EXPECT_EQ(Rect(IDC_BOSSKEY), CRect(680, 575, 780, 590));
-  EXPECT_EQ(host.WebView(Tabs().m_entries[0].pBrowser->m_hWnd)->rect, (RECT{-1, 78, 799, 568}));
+  EXPECT_EQ(host.WebViewOf(Tabs().m_entries[0].pBrowser->m_hWnd)->rect, (RECT{-1, 78, 799, 568}));
 }
 
 TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
@@ -57,7 +57,7 @@ TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
   EXPECT_TRUE(dlg->m_bMaximized);
   EXPECT_EQ(WindowRect(), CRect(0, 0, 1920, 1040));
   EXPECT_EQ(Rect(IDC_CLOSE), CRect(1880, 0, 1914, 22));
-  EXPECT_EQ(host.Surface(Top())->rect, (RECT{0, 0, 1920, 1040}));
+  EXPECT_EQ(host.SurfaceOf(Top())->rect, (RECT{0, 0, 1920, 1040}));
 
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
   host.Pump();
@@ -79,21 +79,21 @@ TEST_F(ChromeTest, MinimizeKeepsTheMaximizeState) {
   host.Pump();
   EXPECT_TRUE(dlg->IsIconic());
   EXPECT_TRUE(dlg->m_bMaximized);
-  EXPECT_EQ(host.Surface(Top())->state, zhost::SurfaceState::Minimized);
+  EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Minimized);
 }
 
 TEST_F(ChromeTest, CloseAsksFirstAndOnlyOkCloses) {
-  host.AnswerMessageBox(IDCANCEL);
+  host.AnswerMessageBox(zhost::BoxAnswer::Cancel);
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
   ASSERT_EQ(host.MessageBoxes().size(), 1u);
   const zhost::MessageBoxCall& box = host.MessageBoxes()[0];
   EXPECT_EQ(box.text, u"你确认要退出微端吗？\n");
   EXPECT_EQ(box.caption, u"登录器");
-  EXPECT_EQ(box.type, MB_ICONWARNING | MB_OKCANCEL);
+  EXPECT_EQ(box.type, (zhost::BoxType{zhost::BoxType::Buttons::OkCancel, zhost::BoxType::Icon::Warning}));
   EXPECT_EQ(box.owner, Top());
   EXPECT_FALSE(dlg->HasEnded());
 
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);
   EXPECT_TRUE(dlg->HasEnded());
   EXPECT_EQ(dlg->ModalResult(), IDCANCEL);
@@ -113,7 +113,7 @@ TEST_F(ChromeTest, EscapeHidesAndShowsAutoRepeatIncluded) {
   host.FocusPage(Tabs().m_entries[0].pBrowser->m_hWnd);
   EXPECT_TRUE(host.KeyDown(VK_ESCAPE));
   EXPECT_FALSE(dlg->IsWindowVisible());
-  EXPECT_EQ(host.Surface(Top())->state, zhost::SurfaceState::Hidden);
+  EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Hidden);
   // A key-down that still reaches the dialog while hidden shows it again.
   EXPECT_TRUE(host.KeyDown(VK_ESCAPE, true));
   EXPECT_TRUE(dlg->IsWindowVisible());
@@ -156,11 +156,11 @@ TEST_F(ChromeTest, SizingCursorsShowOverTheEdges) {
   dlg->MoveWindow(100, 100, 800, 600);
   host.Pump();
   host.MouseMove(100 + 799, 100 + 300);
-  EXPECT_EQ(host.CursorShape(), IDC_SIZEWE_ID);
+  EXPECT_EQ(host.Cursor(), zhost::CursorShape::SizeWE);
   host.MouseMove(100 + 400, 100 + 599);
-  EXPECT_EQ(host.CursorShape(), IDC_SIZENS_ID);
+  EXPECT_EQ(host.Cursor(), zhost::CursorShape::SizeNS);
   host.MouseMove(100 + 1, 100 + 1);  // a cursor zone that does not resize
-  EXPECT_EQ(host.CursorShape(), IDC_SIZENWSE_ID);
+  EXPECT_EQ(host.Cursor(), zhost::CursorShape::SizeNWSE);
   host.MouseDown(100 + 1, 100 + 1);
   host.MouseMove(100 + 11, 100 + 21);
   host.MouseUp(100 + 11, 100 + 21);

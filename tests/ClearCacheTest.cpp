@@ -51,8 +51,8 @@ TEST_F(ClearCacheTest, ConfirmedClearingEmptiesEveryLevelAndKeepsTheFolders) {
   Touch(cache / "solo" / "only");
   Touch(cache / std::string("bad\xff\xfe-name"));
   Touch(cache / "back\\slash");
-  host.AnswerMessageBox(IDOK);
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   PressClearCache();
 
   EXPECT_EQ(Files(cache), 0u);
@@ -60,15 +60,15 @@ TEST_F(ClearCacheTest, ConfirmedClearingEmptiesEveryLevelAndKeepsTheFolders) {
   ASSERT_EQ(host.MessageBoxes().size(), 2u);
   EXPECT_EQ(host.MessageBoxes()[0].text, u"清除缓存可以修复部分游戏显示不正确的问题，请在清理前退出游戏。\n");
   EXPECT_EQ(host.MessageBoxes()[0].caption, u"清除缓存");
-  EXPECT_EQ(host.MessageBoxes()[0].type, MB_OKCANCEL | MB_ICONINFORMATION);
+  EXPECT_EQ(host.MessageBoxes()[0].type, (zhost::BoxType{zhost::BoxType::Buttons::OkCancel, zhost::BoxType::Icon::Information}));
   EXPECT_EQ(host.MessageBoxes()[1].text, u"缓存已清除。\n");
-  EXPECT_EQ(host.MessageBoxes()[1].type, MB_OK);
+  EXPECT_EQ(host.MessageBoxes()[1].type, (zhost::BoxType{zhost::BoxType::Buttons::Ok, zhost::BoxType::Icon::None}));
   EXPECT_EQ(host.MemoryCacheDrops(), 1);
 }
 
 TEST_F(ClearCacheTest, CancelLeavesEverythingAndShowsNothingMore) {
   Touch(cache / "a.bin");
-  host.AnswerMessageBox(IDCANCEL);
+  host.AnswerMessageBox(zhost::BoxAnswer::Cancel);
   PressClearCache();
   EXPECT_EQ(Files(cache), 1u);
   EXPECT_EQ(host.MessageBoxes().size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(ClearCacheTest, ReadOnlyFilesStayAndTheSecondBoxStillShows) {
   Touch(cache / "locked.bin");
   Touch(cache / "free.bin");
   chmod((cache / "locked.bin").c_str(), 0444);
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   PressClearCache();
   EXPECT_TRUE(fs::exists(cache / "locked.bin"));
   EXPECT_FALSE(fs::exists(cache / "free.bin"));
@@ -102,7 +102,7 @@ TEST_F(ClearCacheTest, LinksArePassedOverNeverFollowed) {
   Touch(outside / "deeper" / "more.txt");
   fs::create_directory_symlink(outside, cache / "link-to-folder");
   fs::create_symlink(outside / "precious.txt", cache / "link-to-file");
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   PressClearCache();
   EXPECT_TRUE(fs::exists(outside / "precious.txt"));
   EXPECT_TRUE(fs::exists(outside / "deeper" / "more.txt"));
@@ -111,7 +111,7 @@ TEST_F(ClearCacheTest, LinksArePassedOverNeverFollowed) {
   // The cache folder itself being a link is not walked either.
   fs::remove_all(cache);
   fs::create_directory_symlink(outside, cache);
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   PressClearCache();
   EXPECT_TRUE(fs::exists(outside / "precious.txt"));
 }
@@ -150,7 +150,7 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
 TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
   Touch(cache / "a.bin");
   host.SetCacheFolder(u"");
-  host.AnswerMessageBox(IDOK);
+  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
   PressClearCache();
   EXPECT_EQ(Files(cache), 1u);
   ASSERT_EQ(host.MessageBoxes().size(), 2u);

@@ -70,6 +70,6 @@ CRect DialogTest::ClientRectOf(CWnd* wnd) const {
 
 const std::vector<std::u16string>& DialogTest::Navigations(const TabEntry& entry) const {
   static const std::vector<std::u16string> none;
-  const zhost::WebViewState* view = host.WebView(entry.pBrowser->m_hWnd);
+  const zhost::WebViewState* view = host.WebViewOf(entry.pBrowser->m_hWnd);
   return view != nullptr ? view->navigations : none;
 }

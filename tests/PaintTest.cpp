@@ -21,14 +21,16 @@ class RecordingPainter : public zhost::Painter {
   void PushClip(const RECT&) override {}
   void PopClip() override {}
   void FillRect(const RECT&, COLORREF) override {}
-  void FillPattern(const RECT&, const Dib&, POINT) override {}
-  void StretchDib(const RECT& dst, const Dib& src, const RECT&) override { drawn.push_back({dst, src.width}); }
+  void FillPattern(const RECT&, const zhost::Picture&, POINT) override {}
+  void StretchPicture(const RECT& dst, const zhost::Picture& src, const RECT&) override {
+    drawn.push_back({dst, src.width});
+  }
   void DrawText(const std::u16string&, const RECT&, const zhost::FontSpec&, COLORREF, unsigned) override {}
-  struct Picture {
+  struct Drawn {
     RECT dst;
     int width;
   };
-  std::vector<Picture> drawn;
+  std::vector<Drawn> drawn;
 };
 
 using PaintTest = DialogTest;

@@ -9,7 +9,7 @@ namespace {
 using StartupTest = DialogTest;
 
 TEST_F(StartupTest, InitialisationBuildsTheWindowAndTheFirstTab) {
-  const zhost::SurfaceRecord* surface = host.Surface(Top());
+  const zhost::SurfaceRecord* surface = host.SurfaceOf(Top());
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->title, u"Tolvo星澜");
   EXPECT_TRUE(surface->taskbarEntry);
@@ -86,7 +86,7 @@ TEST_F(HeadlessTest, ClosingEndsTheModalLoopAndTheWindowGoes) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_NE(seen, nullptr);
   EXPECT_FALSE(IsWindow(seen));
-  EXPECT_EQ(host.Surface(seen), nullptr);
+  EXPECT_EQ(host.SurfaceOf(seen), nullptr);
   EXPECT_EQ(zplat::WindowSystem::Get().WindowCount(), 0u);
 }
 

@@ -38,7 +38,7 @@ class TabManagerTest : public DialogTest {
     for (const TabEntry& e : Tabs().m_entries) lefts.push_back(ClientRectOf(e.pTabButton).left);
     return lefts;
   }
-  RECT ViewRect(const TabEntry& e) const { return host.WebView(e.pBrowser->m_hWnd)->rect; }
+  RECT ViewRect(const TabEntry& e) const { return host.WebViewOf(e.pBrowser->m_hWnd)->rect; }
 };
 
 TEST_F(TabManagerTest, FirstTabHasNoCloseButtonAndSecondParksTheFirst) {
@@ -73,7 +73,7 @@ TEST_F(TabManagerTest, BrowserRectanglesFollowTheDialogSize) {
   OpenInTab(u"t", Address(1).c_str());
   const TabEntry& e = Tabs().m_entries.back();
   // Created at (-1, 77)-(800, 570), then placed in the page area.
-  const auto& placements = host.WebView(e.pBrowser->m_hWnd)->placements;
+  const auto& placements = host.WebViewOf(e.pBrowser->m_hWnd)->placements;
   ASSERT_GE(placements.size(), 2u);
   EXPECT_EQ(placements.front(), (RECT{-1, 77, 800, 570}));
   EXPECT_EQ(ClientRectOf(e.pBrowser), CRect(-1, 78, 799, 568));
@@ -192,11 +192,11 @@ TEST_F(TabManagerTest, ClosedIdsGoToTheBackOfThePool) {
 TEST_F(TabManagerTest, ActivatingTheActiveTabDoesNothingAndZeroLeavesNoneActive) {
   OpenInTab(u"B", Address(1).c_str());
   const TabEntry& b = Tabs().m_entries[1];
-  size_t placements = host.WebView(b.pBrowser->m_hWnd)->placements.size();
+  size_t placements = host.WebViewOf(b.pBrowser->m_hWnd)->placements.size();
   host.Render(Top());
   Tabs().ActivateTab(11025);
-  EXPECT_EQ(host.WebView(b.pBrowser->m_hWnd)->placements.size(), placements);
-  EXPECT_EQ(host.Surface(Top())->damage, (RECT{0, 0, 0, 0}));
+  EXPECT_EQ(host.WebViewOf(b.pBrowser->m_hWnd)->placements.size(), placements);
+  EXPECT_EQ(host.SurfaceOf(Top())->damage, (RECT{0, 0, 0, 0}));
 
   Tabs().ActivateTab(0);
   EXPECT_EQ(Tabs().m_activeId, 0);

@@ -5,7 +5,7 @@ namespace {
 
 class TrayTest : public DialogTest {
  protected:
-  void Tray(zhost::TrayEvent event) { host.TrayEvent(Top(), IDR_MAINFRAME, event); }
+  void Tray(zhost::TrayEvent event) { host.TrayEvent(event); }
 };
 
 // Records what reaches the base window procedure.
@@ -30,9 +30,9 @@ TEST_F(TrayTest, TheIconRecordIsFilledAndTheIconAdded) {
   EXPECT_EQ(std::u16string(nid.szTip), u"Tolvo星澜");
   EXPECT_EQ(nid.dwState, 0u);
   EXPECT_EQ(nid.uVersion, 0u);
-  ASSERT_EQ(host.TrayIcons().count(128), 1u);
-  EXPECT_EQ(host.TrayIcons().at(128).tip, u"Tolvo星澜");
-  EXPECT_TRUE(host.TrayIcons().at(128).icon);
+  ASSERT_EQ(host.TrayIcons().size(), 1u);
+  EXPECT_EQ(host.TrayIcons()[0]->tip, u"Tolvo星澜");
+  EXPECT_TRUE(host.TrayIcons()[0]->icon);
 }
 
 TEST_F(TrayTest, ARightPressOpensTheTwoEntryMenuAtTheCursor) {
@@ -87,7 +87,7 @@ TEST_F(TrayTest, ExitClosesWithoutAskingAndTheIconGoes) {
   EXPECT_TRUE(host.MessageBoxes().empty());
   EXPECT_TRUE(dlg->HasEnded());
   dlg->DestroyWindow();
-  EXPECT_EQ(host.TrayIcons().count(128), 0u);
+  EXPECT_TRUE(host.TrayIcons().empty());
 }
 
 TEST_F(TrayTest, OnlyTheEventInLParamCountsAndEveryMessageReachesTheBase) {

@@ -41,7 +41,7 @@ std::string Utf8(const std::u16string& s) {
   return out;
 }
 
-void SetColor(cairo_t* cr, COLORREF c) {
+void SetColor(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
@@ -106,13 +106,13 @@ FontMetrics CairoPainter::Measure(const FontSpec& font) {
   return out;
 }
 
-cairo_surface_t* SurfaceOf(const Dib& dib) {
+cairo_surface_t* SurfaceOf(const Picture& dib) {
   return cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(dib.pixels.data())), CAIRO_FORMAT_ARGB32,
       dib.width, dib.height, dib.width * 4);
 }
 
-void CairoPainter::PushClip(const RECT& rc) {
+void CairoPainter::PushClip(const Rect& rc) {
   cairo_save(m_cr);
   cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
   cairo_clip(m_cr);
@@ -120,7 +120,7 @@ void CairoPainter::PushClip(const RECT& rc) {
 
 void CairoPainter::PopClip() { cairo_restore(m_cr); }
 
-void CairoPainter::FillRect(const RECT& rc, COLORREF color) {
+void CairoPainter::FillRect(const Rect& rc, Color color) {
   cairo_save(m_cr);
   SetColor(m_cr, color);
   cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
@@ -128,7 +128,7 @@ void CairoPainter::FillRect(const RECT& rc, COLORREF color) {
   cairo_restore(m_cr);
 }
 
-void CairoPainter::FillPattern(const RECT& rc, const Dib& tile, POINT origin) {
+void CairoPainter::FillPattern(const Rect& rc, const Picture& tile, Point origin) {
   if (tile.Empty()) return;
   cairo_surface_t* s = SurfaceOf(tile);
   cairo_save(m_cr);
@@ -141,7 +141,7 @@ void CairoPainter::FillPattern(const RECT& rc, const Dib& tile, POINT origin) {
   cairo_surface_destroy(s);
 }
 
-void CairoPainter::StretchDib(const RECT& dst, const Dib& src, const RECT& srcRect) {
+void CairoPainter::StretchPicture(const Rect& dst, const Picture& src, const Rect& srcRect) {
   int sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   if (src.Empty() || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -161,13 +161,12 @@ void CairoPainter::StretchDib(const RECT& dst, const Dib& src, const RECT& srcRe
   cairo_surface_destroy(s);
 }
 
-void CairoPainter::DrawText(const std::u16string& text, const RECT& rc, const FontSpec& font, COLORREF color,
+void CairoPainter::DrawText(const std::u16string& text, const Rect& rc, const FontSpec& font, Color color,
                             unsigned format) {
-  constexpr unsigned kCenter = 0x1, kRight = 0x2, kVCenter = 0x4, kBottom = 0x8, kWordBreak = 0x10,
-                     kSingleLine = 0x20, kNoClip = 0x100;
+  using F = TextFormat;
   int w = rc.right - rc.left, h = rc.bottom - rc.top;
   cairo_save(m_cr);
-  if ((format & kNoClip) == 0) {
+  if ((format & F::kNoClip) == 0) {
     cairo_rectangle(m_cr, rc.left, rc.top, w, h);
     cairo_clip(m_cr);
   }
@@ -176,7 +175,7 @@ void CairoPainter::DrawText(const std::u16string& text, const RECT& rc, const Fo
   PangoFontDescription* desc = Describe(font);
   pango_layout_set_font_description(layout, desc);
   std::string utf8 = Utf8(text);
-  if ((format & kSingleLine) != 0) std::replace(utf8.begin(), utf8.end(), '\n', ' ');
+  if ((format & F::kSingleLine) != 0) std::replace(utf8.begin(), utf8.end(), '\n', ' ');
   pango_layout_set_text(layout, utf8.c_str(), -1);
   if (font.underline || font.strikeOut) {
     PangoAttrList* attrs = pango_attr_list_new();
@@ -185,23 +184,23 @@ void CairoPainter::DrawText(const std::u16string& text, const RECT& rc, const Fo
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
-  if ((format & kWordBreak) != 0 && w > 0) {
+  if ((format & F::kWordBreak) != 0 && w > 0) {
     pango_layout_set_width(layout, w * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout, (format & kCenter) != 0  ? PANGO_ALIGN_CENTER
-                                       : (format & kRight) != 0 ? PANGO_ALIGN_RIGHT
+    pango_layout_set_alignment(layout, (format & F::kCenter) != 0  ? PANGO_ALIGN_CENTER
+                                       : (format & F::kRight) != 0 ? PANGO_ALIGN_RIGHT
                                                                 : PANGO_ALIGN_LEFT);
   }
   int tw = 0, th = 0;
   pango_layout_get_pixel_size(layout, &tw, &th);
   double x = rc.left, y = rc.top;
-  if ((format & kWordBreak) == 0) {
-    if ((format & kCenter) != 0) x += (w - tw) / 2;
-    else if ((format & kRight) != 0) x += w - tw;
+  if ((format & F::kWordBreak) == 0) {
+    if ((format & F::kCenter) != 0) x += (w - tw) / 2;
+    else if ((format & F::kRight) != 0) x += w - tw;
   }
-  if ((format & kSingleLine) != 0) {
-    if ((format & kVCenter) != 0) y += (h - th) / 2;
-    else if ((format & kBottom) != 0) y += h - th;
+  if ((format & F::kSingleLine) != 0) {
+    if ((format & F::kVCenter) != 0) y += (h - th) / 2;
+    else if ((format & F::kBottom) != 0) y += h - th;
   }
   SetColor(m_cr, color);
   cairo_move_to(m_cr, x, y);

@@ -12,12 +12,12 @@ class CairoPainter : public Painter {
  public:
   explicit CairoPainter(cairo_t* cr) : m_cr(cr) {}
 
-  void PushClip(const RECT& rc) override;
+  void PushClip(const Rect& rc) override;
   void PopClip() override;
-  void FillRect(const RECT& rc, COLORREF color) override;
-  void FillPattern(const RECT& rc, const Dib& tile, POINT origin) override;
-  void StretchDib(const RECT& dst, const Dib& src, const RECT& srcRect) override;
-  void DrawText(const std::u16string& text, const RECT& rc, const FontSpec& font, COLORREF color,
+  void FillRect(const Rect& rc, Color color) override;
+  void FillPattern(const Rect& rc, const Picture& tile, Point origin) override;
+  void StretchPicture(const Rect& dst, const Picture& src, const Rect& srcRect) override;
+  void DrawText(const std::u16string& text, const Rect& rc, const FontSpec& font, Color color,
                 unsigned format) override;
 
   // Metrics of a font as the layer's dialog units and text layout need them.
@@ -29,7 +29,7 @@ class CairoPainter : public Painter {
   cairo_t* m_cr;
 };
 
-// Wraps a picture as a cairo surface without copying (the Dib must outlive it).
-cairo_surface_t* SurfaceOf(const Dib& dib);
+// Wraps a picture as a cairo surface without copying (the picture must outlive it).
+cairo_surface_t* SurfaceOf(const Picture& dib);
 
 }  // namespace zhost

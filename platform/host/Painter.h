@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "../Dib.h"
-#include "../WinDef.h"
+#include "Types.h"
 
 namespace zhost {
 
@@ -23,19 +22,25 @@ struct FontMetrics {
   int aveCharWidth = 0;  // average width of the Latin letters, as dialog units use it
 };
 
+// Text format bits: the layer's DT_* values, which it passes unchanged.
+struct TextFormat {
+  static constexpr unsigned kCenter = 0x1, kRight = 0x2, kVCenter = 0x4, kBottom = 0x8, kWordBreak = 0x10,
+                            kSingleLine = 0x20, kNoClip = 0x100;
+};
+
 // All coordinates are pixels of the top-level surface's client area.
 class Painter {
  public:
   virtual ~Painter() = default;
-  virtual void PushClip(const RECT& rc) = 0;
+  virtual void PushClip(const Rect& rc) = 0;
   virtual void PopClip() = 0;
-  virtual void FillRect(const RECT& rc, COLORREF color) = 0;
+  virtual void FillRect(const Rect& rc, Color color) = 0;
   // Tiles `tile` over rc; the tile grid starts at `origin`.
-  virtual void FillPattern(const RECT& rc, const Dib& tile, POINT origin) = 0;
+  virtual void FillPattern(const Rect& rc, const Picture& tile, Point origin) = 0;
   // Copies src's srcRect scaled onto dst (alpha respected).
-  virtual void StretchDib(const RECT& dst, const Dib& src, const RECT& srcRect) = 0;
-  // Text in rc with DT_* format bits; transparent background.
-  virtual void DrawText(const std::u16string& text, const RECT& rc, const FontSpec& font, COLORREF color,
+  virtual void StretchPicture(const Rect& dst, const Picture& src, const Rect& srcRect) = 0;
+  // Text in rc with TextFormat bits; transparent background.
+  virtual void DrawText(const std::u16string& text, const Rect& rc, const FontSpec& font, Color color,
                         unsigned format) = 0;
 };
 

@@ -135,7 +135,10 @@ void RandomSession::ArmAnswers() {
   m_boxesSeen = m_host.MessageBoxes().size();
   m_menusSeen = m_host.Menus().size();
   if (!m_boxAnswerQueued) {
-    static const int answers[] = {IDOK, IDCANCEL, IDCANCEL, IDCANCEL, IDCANCEL, IDCANCEL, IDCANCEL, IDYES, IDNO, 0};
+    using zhost::BoxAnswer;
+    static const BoxAnswer answers[] = {BoxAnswer::Ok,     BoxAnswer::Cancel, BoxAnswer::Cancel,
+                                        BoxAnswer::Cancel, BoxAnswer::Cancel, BoxAnswer::Cancel,
+                                        BoxAnswer::Cancel, BoxAnswer::Yes,    BoxAnswer::No};
     m_host.AnswerMessageBox(answers[Pick(std::size(answers))]);
     m_boxAnswerQueued = true;
   }
@@ -187,7 +190,7 @@ std::string RandomSession::Check() {
     out << m_host.WebViews().size() << " web views for " << entries.size() << " tabs";
     return out.str();
   }
-  if (m_host.TrayIcons().count(IDR_MAINFRAME) != 1) return "the notification-area icon is gone";
+  if (m_host.TrayIcons().size() != 1) return "the notification-area icon is gone";
   return "";
 }
 
@@ -323,7 +326,7 @@ bool RandomSession::Trusted(const std::u16string& url) const {
 RandomSession::TabsSeen RandomSession::SeeTabs() const {
   TabsSeen seen;
   for (const TabEntry& e : m_dlg->m_pTabManager->m_entries) {
-    const zhost::WebViewState* view = m_host.WebView(e.pBrowser->m_hWnd);
+    const zhost::WebViewState* view = m_host.WebViewOf(e.pBrowser->m_hWnd);
     seen.tabs.emplace_back(e.nID, view != nullptr ? view->navigations.size() : 0);
   }
   seen.active = m_dlg->m_pTabManager->m_activeId;
@@ -449,14 +452,16 @@ void RandomSession::CaptionCommand(std::ostream& out) {
 
 // The window manager moved, sized or changed the state of the surface.
 void RandomSession::SurfaceChanged(std::ostream& out) {
-  static const int shows[] = {SW_SHOW, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+  using zhost::SurfaceChange;
+  static const SurfaceChange changes[] = {SurfaceChange::Placed, SurfaceChange::Placed, SurfaceChange::Minimized,
+                                          SurfaceChange::Restored};
   CRect rc = WindowRect();
   rc.OffsetRect(static_cast<int>(Pick(201)) - 100, static_cast<int>(Pick(201)) - 100);
   if (Chance(50)) rc.right = rc.left + static_cast<int>(Pick(1900));
-  int show = shows[Pick(std::size(shows))];
-  out << "surface changed to (" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ") show "
-      << show;
-  zplat::WindowSystem::Get().OnSurfaceChanged(m_dlg->m_hWnd, rc, show);
+  SurfaceChange change = changes[Pick(std::size(changes))];
+  out << "surface changed to (" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ") change "
+      << static_cast<int>(change);
+  zplat::WindowSystem::Get().OnSurfaceChanged(m_dlg->m_hWnd, rc, change);
   m_host.Pump();
 }
 
@@ -483,9 +488,8 @@ void RandomSession::Tray(std::ostream& out) {
                                             zhost::TrayEvent::RightDown,  zhost::TrayEvent::RightUp,
                                             zhost::TrayEvent::Move};
   zhost::TrayEvent event = events[Pick(std::size(events))];
-  unsigned id = Chance(90) ? IDR_MAINFRAME : Pick(300);
-  out << "tray event " << static_cast<int>(event) << " on icon " << id;
-  m_host.TrayEvent(m_dlg->m_hWnd, id, event);
+  out << "tray event " << static_cast<int>(event);
+  m_host.TrayEvent(event);
 }
 
 // A direct call of the automation object: well-formed or not.
@@ -557,7 +561,7 @@ void RandomSession::PageCall(std::ostream& out) {
   } else {
     for (unsigned i = Pick(4); i > 0; --i) args.push_back(Value());
   }
-  const bool trusted = Trusted(frame) && Trusted(m_host.WebViewDocumentUrl(browser));
+  const bool trusted = Trusted(frame) && Trusted(m_host.DocumentOf(browser));
   if (!trusted) ++m_stats.untrustedCalls;
   out << "page call " << Ascii(method) << " on object " << object << " from " << Ascii(frame) << " in " << browser
       << " with " << args.size() << " arguments" << (trusted ? "" : " (untrusted)");
@@ -576,7 +580,7 @@ void RandomSession::CompleteDocument(std::ostream& out) {
   out << "document complete in " << browser << (top ? " top " : " frame ") << Ascii(url);
   const size_t calls = m_host.FunctionCalls().size();
   m_host.CompleteDocument(browser, top, url);
-  if (m_host.FunctionCalls().size() > calls && !Trusted(m_host.WebViewDocumentUrl(browser)))
+  if (m_host.FunctionCalls().size() > calls && !Trusted(m_host.DocumentOf(browser)))
     m_fault = "the automation object went to an untrusted document";
 }
 

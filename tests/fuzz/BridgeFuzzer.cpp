@@ -111,7 +111,7 @@ class Session {
   TabsSeen SeeTabs() const {
     TabsSeen seen;
     for (const TabEntry& e : m_dlg->m_pTabManager->m_entries) {
-      const zhost::WebViewState* view = m_host.WebView(e.pBrowser->m_hWnd);
+      const zhost::WebViewState* view = m_host.WebViewOf(e.pBrowser->m_hWnd);
       seen.tabs.emplace_back(e.nID, view != nullptr ? view->navigations.size() : 0);
     }
     seen.active = m_dlg->m_pTabManager->m_activeId;
@@ -258,7 +258,7 @@ class Session {
     const bool top = fuzz::Integer(Field(f, 5)) != 0;
     std::vector<zhost::PageValue> args;
     for (size_t i = 6; i < f.size() && args.size() < 16; ++i) args.push_back(Value(f[i]));
-    const bool trusted = Trusted(frame) && Trusted(m_host.WebViewDocumentUrl(browser));
+    const bool trusted = Trusted(frame) && Trusted(m_host.DocumentOf(browser));
     const TabsSeen before = SeeTabs();
     m_host.PageCall(browser, frame, object, method, args, top);
     if (!trusted && !(SeeTabs() == before)) fuzz::Fail("a call from an untrusted page changed the tabs");
@@ -269,7 +269,7 @@ class Session {
     HWND browser = Browser(Field(f, 1));
     const size_t calls = m_host.FunctionCalls().size();
     m_host.CompleteDocument(browser, fuzz::Integer(Field(f, 2)) != 0, fuzz::Utf16(Field(f, 3)));
-    if (m_host.FunctionCalls().size() > calls && !Trusted(m_host.WebViewDocumentUrl(browser)))
+    if (m_host.FunctionCalls().size() > calls && !Trusted(m_host.DocumentOf(browser)))
       fuzz::Fail("the automation object went to an untrusted document");
   }
 
