@@ -102,7 +102,7 @@ struct PaintTarget {
   RECT clip{};                        // surface coordinates
 };
 
-class WindowSystem : public zhost::Loop {
+class WindowSystem final : public zhost::Loop {
  public:
   static WindowSystem& Get();
   zhost::Host& Host() const;

@@ -26,7 +26,7 @@ std::u16string Utf16(const char* text) {
   return out;
 }
 
-GdkPixbuf* PixbufOf(const Dib& dib) {
+GdkPixbuf* PixbufOf(const Picture& dib) {
   if (dib.Empty() || dib.pixels.size() < static_cast<size_t>(dib.width) * dib.height) return nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, dib.width, dib.height);
   if (pixbuf == nullptr) return nullptr;

@@ -3,25 +3,24 @@
 #include <algorithm>
 #include <climits>
 
-#include "AppFolders.h"
 #include "CairoPainter.h"
-#include "FileFind.h"
 #include "GtkConvert.h"
-#include "WinConst.h"
+#include "UrlOrigin.h"
 
 namespace zhost {
 
 namespace {
 
-const char* CursorName(unsigned cursorId) {
-  switch (cursorId) {
-    case IDC_SIZENWSE_ID: return "nwse-resize";
-    case IDC_SIZENESW_ID: return "nesw-resize";
-    case IDC_SIZEWE_ID: return "ew-resize";
-    case IDC_SIZENS_ID: return "ns-resize";
-    case IDC_HAND_ID: return "pointer";
-    default: return "default";
+const char* CursorName(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::SizeNWSE: return "nwse-resize";
+    case CursorShape::SizeNESW: return "nesw-resize";
+    case CursorShape::SizeWE: return "ew-resize";
+    case CursorShape::SizeNS: return "ns-resize";
+    case CursorShape::Hand: return "pointer";
+    case CursorShape::Arrow: break;
   }
+  return "default";
 }
 
 gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
@@ -30,19 +29,9 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 GtkHost::GtkHost() { m_tray.SetPointer(&m_pointer); }
 
+// The layer lets go of its surfaces, views and icons before its host goes.
 GtkHost::~GtkHost() {
-  // Views first: they lie on the surfaces.
-  for (auto& [top, surface] : m_surfaces) m_webViews.DestroyOn(*surface);
-  m_surfaces.clear();
-  for (auto& [id, cursor] : m_cursors) g_object_unref(cursor);
-}
-
-void GtkHost::SetSink(HostSink* sink) {
-  m_sink = sink;
-  m_webViews.SetSink(sink);
-  m_shell.SetSink(sink);
-  m_tray.SetSink(sink);
-  for (auto& [top, surface] : m_surfaces) surface->SetSink(sink);
+  for (auto& [shape, cursor] : m_cursors) g_object_unref(cursor);
 }
 
 // ---- Time and loop ----
@@ -78,132 +67,51 @@ GdkMonitor* GtkHost::Monitor() const {
   return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
 }
 
-RECT GtkHost::ScreenRect() {
+Rect GtkHost::ScreenRect() {
   GdkMonitor* monitor = Monitor();
-  if (monitor == nullptr) return RECT{};
+  if (monitor == nullptr) return Rect{};
   GdkRectangle r;
   gdk_monitor_get_geometry(monitor, &r);
   return RectOf(r.x, r.y, r.width, r.height);
 }
 
-RECT GtkHost::WorkArea() {
+Rect GtkHost::WorkArea() {
   GdkMonitor* monitor = Monitor();
-  if (monitor == nullptr) return RECT{};
+  if (monitor == nullptr) return Rect{};
   GdkRectangle r;
   gdk_monitor_get_workarea(monitor, &r);
   return RectOf(r.x, r.y, r.width, r.height);
 }
 
 int GtkHost::FullScreenWidth() {
-  RECT work = WorkArea();
+  Rect work = WorkArea();
   return work.right - work.left;
 }
 
-POINT GtkHost::CursorPos() { return m_pointer.Position(); }
-
-GdkCursor* GtkHost::Cursor(unsigned cursorId) {
-  auto it = m_cursors.find(cursorId);
-  if (it != m_cursors.end()) return it->second;
-  GdkDisplay* display = gdk_display_get_default();
-  GdkCursor* cursor = display != nullptr ? gdk_cursor_new_from_name(display, CursorName(cursorId)) : nullptr;
-  if (cursor != nullptr) m_cursors[cursorId] = cursor;
-  return cursor;
+void GtkHost::SetCursor(CursorShape shape) {
+  auto it = m_cursors.find(shape);
+  if (it == m_cursors.end()) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkCursor* cursor = display != nullptr ? gdk_cursor_new_from_name(display, CursorName(shape)) : nullptr;
+    if (cursor != nullptr) it = m_cursors.emplace(shape, cursor).first;
+  }
+  m_cursor = it != m_cursors.end() ? it->second : nullptr;  // none: the default
+  for (GtkSurface* surface : m_surfaces) surface->SetCursor(m_cursor);
 }
 
-void GtkHost::SetCursor(unsigned cursorId) {
-  m_cursor = Cursor(cursorId);
-  for (auto& [top, surface] : m_surfaces) surface->SetCursor(m_cursor);
+void GtkHost::ApplyCursor(GtkSurface& surface) const {
+  if (m_cursor != nullptr) surface.SetCursor(m_cursor);
 }
 
 FontMetrics GtkHost::MeasureFont(const FontSpec& font) { return CairoPainter::Measure(font); }
 
 // ---- Surfaces ----
 
-GtkSurface* GtkHost::Surface(HWND top) const {
-  auto it = m_surfaces.find(top);
-  return it == m_surfaces.end() ? nullptr : it->second.get();
+std::unique_ptr<Surface> GtkHost::CreateSurface(SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry,
+                                                WindowId) {
+  return std::make_unique<GtkSurface>(*this, events, screenRect, taskbarEntry);
 }
 
-void GtkHost::SurfaceCreate(HWND top, const RECT& screenRect, bool taskbarEntry) {
-  SurfaceDestroy(top);
-  m_surfaces[top] = std::make_unique<GtkSurface>(top, m_sink, screenRect, taskbarEntry);
-}
-
-void GtkHost::SurfaceDestroy(HWND top) {
-  auto it = m_surfaces.find(top);
-  if (it == m_surfaces.end()) return;
-  m_webViews.DestroyOn(*it->second);
-  m_surfaces.erase(it);
-}
-
-void GtkHost::SurfacePlace(HWND top, const RECT& screenRect) {
-  if (GtkSurface* s = Surface(top)) s->Place(screenRect);
-}
-
-void GtkHost::SurfaceShow(HWND top, SurfaceState state) {
-  GtkSurface* s = Surface(top);
-  if (s == nullptr) return;
-  s->Show(state);
-  if (m_cursor != nullptr) s->SetCursor(m_cursor);  // its GDK window exists once shown
-}
-
-void GtkHost::SurfaceSetTitle(HWND top, const std::u16string& title) {
-  if (GtkSurface* s = Surface(top)) s->SetTitle(title);
-}
-
-void GtkHost::SurfaceSetIcon(HWND top, const DibPtr& icon) {
-  if (GtkSurface* s = Surface(top)) s->SetIcon(icon);
-}
-
-void GtkHost::SurfaceInvalidate(HWND top, const RECT& clientRect) {
-  if (GtkSurface* s = Surface(top)) s->Invalidate(clientRect);
-}
-
-void GtkHost::SurfaceBeginMove(HWND top, POINT) {
-  // The press that started it is the surface's own, with its real time.
-  if (GtkSurface* s = Surface(top)) s->BeginMove();
-}
-
-void GtkHost::SurfaceBeginResize(HWND top, unsigned edge, POINT) {
-  if (GtkSurface* s = Surface(top)) s->BeginResize(edge);
-}
-
-void GtkHost::SurfaceTakeFocus(HWND top) {
-  if (GtkSurface* s = Surface(top)) s->TakeFocus();
-}
-
-// ---- Web views ----
-
-void GtkHost::WebViewCreate(HWND browser, HWND top) {
-  if (GtkSurface* s = Surface(top)) m_webViews.Create(browser, *s);
-}
-
-void GtkHost::WebViewDestroy(HWND browser) { m_webViews.Destroy(browser); }
-
-void GtkHost::WebViewPlace(HWND browser, const RECT& rc, bool visible) { m_webViews.Place(browser, rc, visible); }
-
-void GtkHost::WebViewNavigate(HWND browser, const std::u16string& url) { m_webViews.Navigate(browser, url); }
-
-// ---- Shell ----
-
-int GtkHost::MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, unsigned type) {
-  GtkSurface* s = Surface(owner);
-  return m_shell.MessageBox(s != nullptr ? s->Window() : nullptr, text, caption, type);
-}
-
-unsigned GtkHost::PopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT screen) {
-  GtkSurface* s = Surface(owner);
-  return m_shell.PopupMenu(s != nullptr ? s->Window() : nullptr, items, screen);
-}
-
-bool GtkHost::OpenExternal(const std::u16string& address) { return m_shell.OpenExternal(address); }
-
-bool GtkHost::TrayAdd(const TrayIcon& icon) { return m_tray.Add(icon); }
-bool GtkHost::TrayRemove(HWND owner, unsigned id) { return m_tray.Remove(owner, id); }
-
-std::u16string GtkHost::CacheFolder() {
-  std::string folder = AppCacheFolder();
-  return folder.empty() ? std::u16string() : zplat::ModelPath(folder);
-}
+std::u16string GtkHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }
 
 }  // namespace zhost

@@ -49,7 +49,7 @@ GdkFilterReturn GtkPointer::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self
   return GDK_FILTER_CONTINUE;
 }
 
-POINT GtkPointer::Position() {
+Point GtkPointer::Position() {
   if (!m_bTried) m_bListening = Listen();
   // Kept for a while only: should the server stop reporting moves (another
   // part of the process selecting other events on the root window), the
@@ -60,10 +60,10 @@ POINT GtkPointer::Position() {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-  if (device == nullptr) return POINT{0, 0};
+  if (device == nullptr) return Point{0, 0};
   int x = 0, y = 0;
   gdk_device_get_position(device, nullptr, &x, &y);
-  m_position = POINT{x, y};
+  m_position = Point{x, y};
   m_askedUs = now;
   m_bKnown = m_bListening;
   return m_position;

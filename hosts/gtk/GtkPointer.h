@@ -19,7 +19,7 @@ class GtkPointer {
   GtkPointer(const GtkPointer&) = delete;
   GtkPointer& operator=(const GtkPointer&) = delete;
 
-  POINT Position();
+  Point Position();
   // The next question goes to the server: for events from outside the
   // program's windows.
   void Forget() { m_bKnown = false; }
@@ -29,7 +29,7 @@ class GtkPointer {
   bool Listen();
   static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
-  POINT m_position{};
+  Point m_position{};
   gint64 m_askedUs = 0;       // when the server was last asked (monotonic µs)
   bool m_bKnown = false;      // m_position is still where the pointer is
   bool m_bListening = false;  // moves are reported

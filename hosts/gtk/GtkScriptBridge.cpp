@@ -112,15 +112,14 @@ void GtkScriptBridge::CallFunction(WebKitWebView* view, const std::u16string& na
                                       nullptr, nullptr, nullptr);
 }
 
-void GtkScriptBridge::Deliver(HostSink* sink, HWND browser, WebKitJavascriptResult* result) {
-  if (sink == nullptr) return;
+void GtkScriptBridge::Deliver(WebViewEvents& events, WebKitJavascriptResult* result) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (value == nullptr || !jsc_value_is_string(value)) return;
   gchar* text = jsc_value_to_string(value);
   std::optional<PageMessage> message = DecodePageMessage(text != nullptr ? text : "");
   g_free(text);
   if (!message) return;  // not a call: the page gets no answer, the program sees nothing
-  sink->OnPageCall(browser, message->frame, message->top, message->object, message->method, message->args);
+  events.OnPageCall(message->frame, message->top, message->object, message->method, message->args);
 }
 
 }  // namespace zhost

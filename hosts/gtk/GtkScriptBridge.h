@@ -1,7 +1,7 @@
 // Carries the automation bridge between the layer and pages on WebKit.
 //
 // The layer hands objects to a page's global function (WebViewCallFunction);
-// a page calls them back (HostSink::OnPageCall). Pages run in WebKit's web
+// a page calls them back (WebViewEvents::OnPageCall). Pages run in WebKit's web
 // process, so a call cannot wait for the program's answer: the page-side
 // object refuses what the program would refuse (it throws), and the program
 // checks every call again. Calls travel through a script running in an
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostSink.h"
+#include "host/Host.h"
 
 #include <webkit2/webkit2.h>
 
@@ -32,7 +32,7 @@ class GtkScriptBridge {
   // the document is still the one at `documentUrl`.
   static void CallFunction(WebKitWebView* view, const std::u16string& name, const std::vector<PageValue>& args);
   // Decodes a message of the handler and passes the call to the layer.
-  static void Deliver(HostSink* sink, HWND browser, WebKitJavascriptResult* result);
+  static void Deliver(WebViewEvents& events, WebKitJavascriptResult* result);
 };
 
 // A JSON string literal (ASCII only) for embedding text in scripts.

@@ -1,78 +1,85 @@
 #include "GtkShell.h"
 
+#include "AppFolders.h"
+#include "FileFind.h"
 #include "GtkConvert.h"
-#include "WinConst.h"
+#include "GtkSurface.h"
+#include "GtkTray.h"
+#include "GtkWebViews.h"
 
 namespace zhost {
 
 namespace {
 
-constexpr unsigned kYesNoCancel = 0x3;
 constexpr const char* kCommandKey = "zimbrel-command";
 
-GtkMessageType MessageTypeOf(unsigned type) {
-  switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return GTK_MESSAGE_ERROR;
-    case MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
-    case MB_ICONWARNING: return GTK_MESSAGE_WARNING;
-    case MB_ICONINFORMATION: return GTK_MESSAGE_INFO;
-    default: return GTK_MESSAGE_OTHER;
+GtkMessageType MessageTypeOf(BoxType::Icon icon) {
+  switch (icon) {
+    case BoxType::Icon::Error: return GTK_MESSAGE_ERROR;
+    case BoxType::Icon::Question: return GTK_MESSAGE_QUESTION;
+    case BoxType::Icon::Warning: return GTK_MESSAGE_WARNING;
+    case BoxType::Icon::Information: return GTK_MESSAGE_INFO;
+    case BoxType::Icon::None: break;
   }
+  return GTK_MESSAGE_OTHER;
 }
 
-void AddButtons(GtkDialog* dialog, unsigned type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
+void AddButtons(GtkDialog* dialog, BoxType::Buttons buttons) {
+  switch (buttons) {
+    case BoxType::Buttons::OkCancel:
       gtk_dialog_add_button(dialog, "确定", GTK_RESPONSE_OK);
       gtk_dialog_add_button(dialog, "取消", GTK_RESPONSE_CANCEL);
       gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
       break;
-    case MB_YESNO:
-    case kYesNoCancel:
+    case BoxType::Buttons::YesNo:
       gtk_dialog_add_button(dialog, "是", GTK_RESPONSE_YES);
       gtk_dialog_add_button(dialog, "否", GTK_RESPONSE_NO);
-      if ((type & MB_TYPEMASK) == kYesNoCancel) gtk_dialog_add_button(dialog, "取消", GTK_RESPONSE_CANCEL);
       gtk_dialog_set_default_response(dialog, GTK_RESPONSE_YES);
       break;
-    default:
+    case BoxType::Buttons::Ok:
       gtk_dialog_add_button(dialog, "确定", GTK_RESPONSE_OK);
       gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
       break;
   }
 }
 
-int AnswerOf(gint response, unsigned type) {
+BoxAnswer AnswerOf(gint response, BoxType::Buttons buttons) {
   switch (response) {
-    case GTK_RESPONSE_OK: return IDOK;
-    case GTK_RESPONSE_CANCEL: return IDCANCEL;
-    case GTK_RESPONSE_YES: return IDYES;
-    case GTK_RESPONSE_NO: return IDNO;
+    case GTK_RESPONSE_OK: return BoxAnswer::Ok;
+    case GTK_RESPONSE_CANCEL: return BoxAnswer::Cancel;
+    case GTK_RESPONSE_YES: return BoxAnswer::Yes;
+    case GTK_RESPONSE_NO: return BoxAnswer::No;
     default:
       // Closed without a button: a box whose only button is OK answers OK.
-      return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+      return buttons == BoxType::Buttons::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
   }
 }
 
 }  // namespace
 
-int GtkShell::MessageBox(GtkWindow* owner, const std::u16string& text, const std::u16string& caption,
-                         unsigned type) {
-  GtkWidget* dialog = gtk_message_dialog_new(owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             MessageTypeOf(type), GTK_BUTTONS_NONE, "%s", Utf8(text).c_str());
+void GtkShell::RunUntil(const bool& done) {
+  if (m_loop != nullptr) m_loop->RunUntil([&done] { return done; });
+  else while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+BoxAnswer GtkShell::MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
+                               BoxType type) {
+  GtkWindow* parent = owner != nullptr ? static_cast<GtkSurface*>(owner)->Window() : nullptr;
+  GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             MessageTypeOf(type.icon), GTK_BUTTONS_NONE, "%s", Utf8(text).c_str());
   g_object_ref_sink(dialog);
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
-  AddButtons(GTK_DIALOG(dialog), type);
+  AddButtons(GTK_DIALOG(dialog), type.buttons);
   BoxRun run;
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroy), &run);
   gtk_window_present(GTK_WINDOW(dialog));
   // The layer's queue and timers keep running while the box is up.
-  if (m_sink != nullptr) m_sink->RunUntil([&run] { return run.done; });
-  else while (!run.done) g_main_context_iteration(nullptr, TRUE);
+  RunUntil(run.done);
   g_signal_handlers_disconnect_by_data(dialog, &run);
   gtk_widget_destroy(dialog);
   g_object_unref(dialog);
-  return AnswerOf(run.response, type);
+  return AnswerOf(run.response, type.buttons);
 }
 
 void GtkShell::OnResponse(GtkDialog*, gint response, gpointer data) {
@@ -83,7 +90,8 @@ void GtkShell::OnResponse(GtkDialog*, gint response, gpointer data) {
 
 void GtkShell::OnDestroy(GtkWidget*, gpointer data) { static_cast<BoxRun*>(data)->done = true; }
 
-unsigned GtkShell::PopupMenu(GtkWindow* owner, const std::vector<MenuItem>& items, POINT screen) {
+unsigned GtkShell::PopupMenu(Surface* surface, const std::vector<MenuItem>& items, Point screen) {
+  GtkWindow* owner = surface != nullptr ? static_cast<GtkSurface*>(surface)->Window() : nullptr;
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);
   MenuRun run;
@@ -108,8 +116,7 @@ unsigned GtkShell::PopupMenu(GtkWindow* owner, const std::vector<MenuItem>& item
   if (gtk_widget_get_visible(menu)) {
     // "deactivate" comes before the chosen item's "activate", in the same
     // event: the loop looks at `done` only after the event is handled.
-    if (m_sink != nullptr) m_sink->RunUntil([&run] { return run.done; });
-    else while (!run.done) g_main_context_iteration(nullptr, TRUE);
+    RunUntil(run.done);
   }
   g_signal_handlers_disconnect_by_data(menu, &run);
   gtk_widget_destroy(menu);
@@ -138,5 +145,17 @@ bool GtkShell::OpenExternal(const std::u16string& address) {
   if (error != nullptr) g_error_free(error);
   return launched;
 }
+
+std::unique_ptr<TrayIcon> GtkShell::AddTrayIcon(TrayEvents& events, const std::u16string& tip,
+                                                const PicturePtr& icon) {
+  return m_tray.Add(events, TrayLook{tip, icon});
+}
+
+std::u16string GtkShell::CacheFolder() {
+  std::string folder = AppCacheFolder();
+  return folder.empty() ? std::u16string() : zplat::ModelPath(folder);
+}
+
+void GtkShell::DropWebMemoryCache() { m_webViews.DropMemoryCache(); }
 
 }  // namespace zhost

@@ -1,5 +1,6 @@
 // Shell services on GTK: message boxes and popup menus run as nested loops
-// of the layer, and addresses opened with the desktop's default handler.
+// of the layer, addresses opened with the desktop's default handler, the
+// notification area and the web engine's folders.
 #pragma once
 
 #include <string>
@@ -11,15 +12,23 @@
 
 namespace zhost {
 
-class GtkShell {
+class GtkTray;
+class GtkWebViews;
+
+class GtkShell final : public Shell {
  public:
-  void SetSink(HostSink* sink) { m_sink = sink; }
-  // Modal box over `owner` (may be null); IDOK, IDCANCEL, IDYES or IDNO.
-  int MessageBox(GtkWindow* owner, const std::u16string& text, const std::u16string& caption, unsigned type);
-  // Menu at a screen point; the chosen command, 0 when closed without a choice.
-  unsigned PopupMenu(GtkWindow* owner, const std::vector<MenuItem>& items, POINT screen);
+  GtkShell(GtkTray& tray, GtkWebViews& webViews) : m_tray(tray), m_webViews(webViews) {}
+  void SetLoop(Loop* loop) { m_loop = loop; }
+
+  BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
+                       BoxType type) override;
+  unsigned PopupMenu(Surface* owner, const std::vector<MenuItem>& items, Point screen) override;
   // Only http and https addresses are handed to the desktop.
-  bool OpenExternal(const std::u16string& address);
+  bool OpenExternal(const std::u16string& address) override;
+  std::unique_ptr<TrayIcon> AddTrayIcon(TrayEvents& events, const std::u16string& tip,
+                                        const PicturePtr& icon) override;
+  std::u16string CacheFolder() override;
+  void DropWebMemoryCache() override;
 
  private:
   struct BoxRun {
@@ -30,6 +39,8 @@ class GtkShell {
     unsigned chosen = 0;
     bool done = false;
   };
+  // Runs the layer's queue (or GLib's loop when there is no layer) until `done`.
+  void RunUntil(const bool& done);
 
   // Signal handlers, named after their signals.
   static void OnResponse(GtkDialog*, gint response, gpointer run);
@@ -37,7 +48,9 @@ class GtkShell {
   static void OnActivate(GtkMenuItem* item, gpointer run);
   static void OnDeactivate(GtkMenuShell*, gpointer run);
 
-  HostSink* m_sink = nullptr;
+  GtkTray& m_tray;
+  GtkWebViews& m_webViews;
+  Loop* m_loop = nullptr;
 };
 
 }  // namespace zhost

@@ -6,8 +6,8 @@
 
 #include "CairoPainter.h"
 #include "GtkConvert.h"
+#include "GtkHost.h"
 #include "GtkKeys.h"
-#include "WinConst.h"
 
 namespace zhost {
 
@@ -19,28 +19,28 @@ constexpr guint kSettleMs = 250;
 // a page's answer can lag behind, even under auto-repeat.
 constexpr size_t kRecentKeys = 64;
 
-POINT RootPoint(double x, double y) {
-  return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
+Point RootPoint(double x, double y) {
+  return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
 }
 
-bool EdgeOf(unsigned wmsz, GdkWindowEdge* edge) {
-  switch (wmsz) {
-    case WMSZ_LEFT: *edge = GDK_WINDOW_EDGE_WEST; return true;
-    case WMSZ_RIGHT: *edge = GDK_WINDOW_EDGE_EAST; return true;
-    case WMSZ_TOP: *edge = GDK_WINDOW_EDGE_NORTH; return true;
-    case WMSZ_TOPLEFT: *edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
-    case WMSZ_TOPRIGHT: *edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
-    case WMSZ_BOTTOM: *edge = GDK_WINDOW_EDGE_SOUTH; return true;
-    case WMSZ_BOTTOMLEFT: *edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
-    case WMSZ_BOTTOMRIGHT: *edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
-    default: return false;
+GdkWindowEdge EdgeOf(ResizeEdge edge) {
+  switch (edge) {
+    case ResizeEdge::Left: return GDK_WINDOW_EDGE_WEST;
+    case ResizeEdge::Right: return GDK_WINDOW_EDGE_EAST;
+    case ResizeEdge::Top: return GDK_WINDOW_EDGE_NORTH;
+    case ResizeEdge::TopLeft: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case ResizeEdge::TopRight: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case ResizeEdge::Bottom: return GDK_WINDOW_EDGE_SOUTH;
+    case ResizeEdge::BottomLeft: return GDK_WINDOW_EDGE_SOUTH_WEST;
+    case ResizeEdge::BottomRight: break;
   }
+  return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
 }  // namespace
 
-GtkSurface::GtkSurface(HWND top, HostSink* sink, const RECT& screenRect, bool taskbarEntry)
-    : m_top(top), m_sink(sink) {
+GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry)
+    : m_host(host), m_events(events) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
@@ -59,9 +59,11 @@ GtkSurface::GtkSurface(HWND top, HostSink* sink, const RECT& screenRect, bool ta
   int height = std::max<int>(1, screenRect.bottom - screenRect.top);
   gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
   gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
+  m_host.Attach(this);
 }
 
 GtkSurface::~GtkSurface() {
+  m_host.Detach(this);
   if (m_settleSource != 0) g_source_remove(m_settleSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   g_signal_handlers_disconnect_by_data(m_overlay, this);
@@ -88,7 +90,7 @@ void GtkSurface::Wire() {
 
 // ---- Placement and state ----
 
-void GtkSurface::Place(const RECT& screenRect) {
+void GtkSurface::Place(const Rect& screenRect) {
   // The layer echoes what it was told; only real changes go to the window.
   bool same = screenRect == m_requested && (m_inFlight || screenRect == m_actual);
   m_requested = screenRect;
@@ -113,6 +115,7 @@ void GtkSurface::Show(SurfaceState state) {
     case SurfaceState::Minimized:
       gtk_window_iconify(window);
       gtk_widget_show(m_window);
+      m_host.ApplyCursor(*this);
       return;
     case SurfaceState::Normal:
     case SurfaceState::Maximized:
@@ -125,13 +128,14 @@ void GtkSurface::Show(SurfaceState state) {
         gtk_widget_show(m_window);
         gtk_window_deiconify(window);
       }
+      m_host.ApplyCursor(*this);  // its GDK window exists once shown
       return;
   }
 }
 
-void GtkSurface::Report(int showCmd) {
+void GtkSurface::Report(SurfaceChange change) {
   m_requested = m_actual;
-  if (m_sink != nullptr) m_sink->OnSurfaceChanged(m_top, m_actual, showCmd);
+  m_events.OnChanged(m_actual, change);
 }
 
 gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self) {
@@ -144,7 +148,7 @@ gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpoi
       if (s->m_settleSource != 0) g_source_remove(std::exchange(s->m_settleSource, 0));
     }
   } else if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) {
-    s->Report(SW_SHOW);
+    s->Report(SurfaceChange::Placed);
   }
   return FALSE;
 }
@@ -154,7 +158,7 @@ gboolean GtkSurface::OnSettled(gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   s->m_settleSource = 0;
   s->m_inFlight = false;
-  if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) s->Report(SW_SHOW);
+  if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) s->Report(SurfaceChange::Placed);
   return G_SOURCE_REMOVE;
 }
 
@@ -163,13 +167,14 @@ gboolean GtkSurface::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, 
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || s->m_state == SurfaceState::Hidden) return FALSE;
   bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   // Only what the user or the window manager did; the layer knows its own requests.
-  if (iconified != (s->m_state == SurfaceState::Minimized)) s->Report(iconified ? SW_SHOWMINIMIZED : SW_RESTORE);
+  if (iconified != (s->m_state == SurfaceState::Minimized))
+    s->Report(iconified ? SurfaceChange::Minimized : SurfaceChange::Restored);
   return FALSE;
 }
 
 gboolean GtkSurface::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  if (s->m_sink != nullptr) s->m_sink->OnCloseRequest(s->m_top);
+  s->m_events.OnCloseRequest();
   return TRUE;  // the program decides whether it closes
 }
 
@@ -177,7 +182,7 @@ void GtkSurface::SetTitle(const std::u16string& title) {
   gtk_window_set_title(GTK_WINDOW(m_window), Utf8(title).c_str());
 }
 
-void GtkSurface::SetIcon(const DibPtr& icon) {
+void GtkSurface::SetIcon(const PicturePtr& icon) {
   GdkPixbuf* pixbuf = icon ? PixbufOf(*icon) : nullptr;
   gtk_window_set_icon(GTK_WINDOW(m_window), pixbuf);
   if (pixbuf != nullptr) g_object_unref(pixbuf);
@@ -185,7 +190,7 @@ void GtkSurface::SetIcon(const DibPtr& icon) {
 
 // ---- Painting ----
 
-void GtkSurface::Invalidate(const RECT& clientRect) {
+void GtkSurface::Invalidate(const Rect& clientRect) {
   if (IsEmpty(clientRect)) return;
   gtk_widget_queue_draw_area(m_area, clientRect.left, clientRect.top, clientRect.right - clientRect.left,
                              clientRect.bottom - clientRect.top);
@@ -194,9 +199,9 @@ void GtkSurface::Invalidate(const RECT& clientRect) {
 gboolean GtkSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   GdkRectangle clip;
-  if (s->m_sink == nullptr || !gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
   CairoPainter painter(cr);
-  s->m_sink->OnPaint(s->m_top, painter, RectOf(clip.x, clip.y, clip.width, clip.height));
+  s->m_events.OnPaint(painter, RectOf(clip.x, clip.y, clip.width, clip.height));
   return TRUE;
 }
 
@@ -213,7 +218,7 @@ gboolean GtkSurface::OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpoin
   s->m_pressX = event->x_root;
   s->m_pressY = event->y_root;
   s->m_pressTime = event->time;
-  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, kind, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
@@ -222,19 +227,19 @@ gboolean GtkSurface::OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpo
   if (event->button != 1 && event->button != 3) return TRUE;
   if (event->button == s->m_pressButton) s->m_pressButton = 0;
   MouseKind kind = event->button == 1 ? MouseKind::LeftUp : MouseKind::RightUp;
-  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, kind, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
 gboolean GtkSurface::OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, MouseKind::Move, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(MouseKind::Move, RootPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
 gboolean GtkSurface::OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  if (s->m_sink != nullptr) s->m_sink->OnMouse(s->m_top, MouseKind::Leave, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(MouseKind::Leave, RootPoint(event->x_root, event->y_root));
   return FALSE;
 }
 
@@ -255,17 +260,16 @@ bool GtkSurface::ButtonHeld() const {
   return (mask & (GDK_BUTTON1_MASK << (m_pressButton - 1))) != 0;
 }
 
-void GtkSurface::BeginMove() {
+void GtkSurface::BeginMove(Point) {
   if (!ButtonHeld()) return;
   // The move is the window manager's (or GDK's) from now on.
   gtk_window_begin_move_drag(GTK_WINDOW(m_window), static_cast<gint>(m_pressButton), static_cast<gint>(m_pressX),
                              static_cast<gint>(m_pressY), m_pressTime);
 }
 
-void GtkSurface::BeginResize(unsigned edge) {
-  GdkWindowEdge gdkEdge;
-  if (!EdgeOf(edge, &gdkEdge) || !ButtonHeld()) return;
-  gtk_window_begin_resize_drag(GTK_WINDOW(m_window), gdkEdge, static_cast<gint>(m_pressButton),
+void GtkSurface::BeginResize(ResizeEdge edge, Point) {
+  if (!ButtonHeld()) return;
+  gtk_window_begin_resize_drag(GTK_WINDOW(m_window), EdgeOf(edge), static_cast<gint>(m_pressButton),
                                static_cast<gint>(m_pressX), static_cast<gint>(m_pressY), m_pressTime);
 }
 
@@ -290,7 +294,8 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
   bool repeat = false;
   if (down) repeat = !m_keysDown.insert(vk).second;
   else m_keysDown.erase(vk);
-  return m_sink != nullptr && m_sink->OnKey(m_top, FocusedBrowser(), vk, down, repeat);
+  WebViewEvents* page = FocusedPage();
+  return page != nullptr ? page->OnKey(vk, down, repeat) : m_events.OnKey(vk, down, repeat);
 }
 
 gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
@@ -299,10 +304,10 @@ gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) 
   return FALSE;
 }
 
-HWND GtkSurface::FocusedBrowser() const {
+WebViewEvents* GtkSurface::FocusedPage() const {
   for (GtkWidget* w = gtk_window_get_focus(GTK_WINDOW(m_window)); w != nullptr; w = gtk_widget_get_parent(w)) {
     auto it = m_children.find(w);
-    if (it != m_children.end()) return it->second.browser;
+    if (it != m_children.end()) return it->second.events;
   }
   return nullptr;
 }
@@ -311,14 +316,18 @@ void GtkSurface::TakeFocus() { gtk_widget_grab_focus(m_area); }
 
 // ---- Web views over the drawing area ----
 
-void GtkSurface::AddChild(GtkWidget* child, HWND browser) {
-  m_children[child] = Child{browser, GdkRectangle{0, 0, 0, 0}};
+std::unique_ptr<WebView> GtkSurface::CreateWebView(WebViewEvents& events, WindowId) {
+  return m_host.WebViews().Create(*this, events);
+}
+
+void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events) {
+  m_children[child] = Child{&events, GdkRectangle{0, 0, 0, 0}};
   gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), child);
   gtk_widget_set_child_visible(child, FALSE);  // shown once the layer places it
   gtk_widget_show(child);
 }
 
-void GtkSurface::PlaceChild(GtkWidget* child, const RECT& rc, bool visible) {
+void GtkSurface::PlaceChild(GtkWidget* child, const Rect& rc, bool visible) {
   auto it = m_children.find(child);
   if (it == m_children.end()) return;
   it->second.rect = GdkRectOf(rc);

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "host/Host.h"
@@ -12,36 +13,40 @@
 
 namespace zhost {
 
-class GtkSurface {
+class GtkHost;
+
+class GtkSurface final : public Surface {
  public:
-  GtkSurface(HWND top, HostSink* sink, const RECT& screenRect, bool taskbarEntry);
-  ~GtkSurface();
+  GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry);
+  ~GtkSurface() override;
   GtkSurface(const GtkSurface&) = delete;
   GtkSurface& operator=(const GtkSurface&) = delete;
 
-  void SetSink(HostSink* sink) { m_sink = sink; }
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
-
-  void Place(const RECT& screenRect);
-  void Show(SurfaceState state);
-  void SetTitle(const std::u16string& title);
-  void SetIcon(const DibPtr& icon);
-  void Invalidate(const RECT& clientRect);
   void SetCursor(GdkCursor* cursor);
-  void BeginMove();
-  void BeginResize(unsigned edge);
-  void TakeFocus();
+
+  // Surface.
+  void Place(const Rect& screenRect) override;
+  void Show(SurfaceState state) override;
+  void SetTitle(const std::u16string& title) override;
+  void SetIcon(const PicturePtr& icon) override;
+  void Invalidate(const Rect& clientRect) override;
+  // The press that started them is the surface's own, with its real time.
+  void BeginMove(Point) override;
+  void BeginResize(ResizeEdge edge, Point) override;
+  void TakeFocus() override;
+  std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId) override;
 
   // Web views laid over the drawing area, at rectangles of the client area.
-  void AddChild(GtkWidget* child, HWND browser);
-  void PlaceChild(GtkWidget* child, const RECT& rc, bool visible);
+  void AddChild(GtkWidget* child, WebViewEvents& events);
+  void PlaceChild(GtkWidget* child, const Rect& rc, bool visible);
   void RemoveChild(GtkWidget* child);
 
  private:
   void Wire();
   bool Key(GdkEventKey* event, bool down);
-  HWND FocusedBrowser() const;
-  void Report(int showCmd);
+  WebViewEvents* FocusedPage() const;
+  void Report(SurfaceChange change);
   bool ButtonHeld() const;
 
   // Signal handlers, named after their signals.
@@ -59,14 +64,14 @@ class GtkSurface {
   static gboolean OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
   static gboolean OnSettled(gpointer self);
 
-  HWND m_top;
-  HostSink* m_sink;
+  GtkHost& m_host;
+  SurfaceEvents& m_events;
   GtkWidget* m_window;
   GtkWidget* m_overlay;
   GtkWidget* m_area;
 
   struct Child {
-    HWND browser;
+    WebViewEvents* events;
     GdkRectangle rect;
   };
   std::map<GtkWidget*, Child> m_children;
@@ -74,8 +79,8 @@ class GtkSurface {
   // Placement. The layer's own requests are not reported back to it: a
   // request is "in flight" until the window shows it or a short time passes.
   SurfaceState m_state = SurfaceState::Hidden;
-  RECT m_actual{};     // what the window manager last reported
-  RECT m_requested{};  // what the layer last asked for or was told
+  Rect m_actual{};     // what the window manager last reported
+  Rect m_requested{};  // what the layer last asked for or was told
   bool m_inFlight = false;
   guint m_settleSource = 0;
 

@@ -1,4 +1,4 @@
-// How the trays' events reach the layer (HostSink::OnTrayEvent):
+// How the trays' events reach the layer (TrayEvents::OnTrayEvent):
 //
 //   StatusNotifierItem (D-Bus)       XEmbed tray (GtkStatusIcon)
 //   ContextMenu(x, y) -> RightDown   "popup-menu"           -> RightDown
@@ -90,7 +90,9 @@ GVariant* Pixmaps(const DibPtr& icon) {
 }  // namespace
 
 struct GtkTray::Item {
-  TrayIcon icon;
+  Key key = 0;
+  TrayEvents* events = nullptr;
+  TrayLook icon;
   int number = 0;     // the N of org.kde.StatusNotifierItem-PID-N
   std::string name;   // that well-known name
   std::string path;   // where the item's object lies
@@ -103,7 +105,7 @@ struct GtkTray::Item {
 GtkTray::GtkTray() : m_cancel(g_cancellable_new()) {}
 
 GtkTray::~GtkTray() {
-  while (!m_items.empty()) Remove(m_items.begin()->first.first, m_items.begin()->first.second);
+  while (!m_items.empty()) Remove(m_items.begin()->first);
   g_cancellable_cancel(m_cancel);
   g_object_unref(m_cancel);
   if (m_bus != nullptr) g_object_unref(m_bus);
@@ -114,8 +116,21 @@ GtkTray::Item* GtkTray::Find(const Key& key) const {
   return it == m_items.end() ? nullptr : it->second.get();
 }
 
-bool GtkTray::Add(const TrayIcon& icon) {
-  Key key{icon.owner, icon.id};
+class GtkTray::Icon final : public TrayIcon {
+ public:
+  Icon(GtkTray& tray, Key key) : m_tray(tray), m_key(key) {}
+  ~Icon() override { m_tray.Remove(m_key); }
+  bool Update(const std::u16string& tip, const PicturePtr& icon) override {
+    m_tray.Update(m_key, TrayLook{tip, icon});
+    return true;
+  }
+
+ private:
+  GtkTray& m_tray;
+  Key m_key;
+};
+
+void GtkTray::Update(Key key, const TrayLook& icon) {
   if (Item* item = Find(key)) {
     bool newTip = !icon.tip.empty() && icon.tip != item->icon.tip;
     bool newIcon = icon.icon && icon.icon != item->icon.icon;
@@ -127,11 +142,15 @@ bool GtkTray::Add(const TrayIcon& icon) {
     }
     if (newIcon) Emit(*item, "NewIcon");
     if (item->xembed && (newTip || newIcon)) item->xembed->Update(item->icon);
-    return true;
   }
+}
 
+std::unique_ptr<TrayIcon> GtkTray::Add(TrayEvents& events, const TrayLook& look) {
+  Key key = m_nextKey++;
   auto item = std::make_unique<Item>();
-  item->icon = icon;
+  item->key = key;
+  item->events = &events;
+  item->icon = look;
   // The lowest number free in this process, 1 for the first icon.
   for (item->number = 1;; ++item->number) {
     bool used = std::any_of(m_items.begin(), m_items.end(),
@@ -146,12 +165,12 @@ bool GtkTray::Add(const TrayIcon& icon) {
   if (m_bus != nullptr) Export(added);
   else Connect();
   if (m_watcher == Watcher::Absent) UseXEmbed(added, true);
-  return true;
+  return std::make_unique<Icon>(*this, key);
 }
 
-bool GtkTray::Remove(HWND owner, unsigned id) {
-  auto it = m_items.find(Key{owner, id});
-  if (it == m_items.end()) return false;
+void GtkTray::Remove(Key key) {
+  auto it = m_items.find(key);
+  if (it == m_items.end()) return;
   Unexport(*it->second);
   m_items.erase(it);
   if (m_items.empty() && m_watch != 0) {
@@ -159,7 +178,6 @@ bool GtkTray::Remove(HWND owner, unsigned id) {
     m_watch = 0;
     m_watcher = Watcher::Unknown;
   }
-  return true;
 }
 
 // ---- Session bus ----
@@ -199,7 +217,7 @@ void GtkTray::Export(Item& item) {
   static const GDBusInterfaceVTable vtable{OnMethodCall, OnGetProperty, nullptr, {}};
   GError* error = nullptr;
   item.object = g_dbus_connection_register_object(m_bus, item.path.c_str(), ItemInterface(), &vtable,
-                                                  new Ref{this, {item.icon.owner, item.icon.id}}, FreeRef, &error);
+                                                  new Ref{this, item.key}, FreeRef, &error);
   if (item.object == 0) {
     g_message("notification area: cannot export %s (%s)", item.path.c_str(), error->message);
     g_error_free(error);
@@ -208,7 +226,7 @@ void GtkTray::Export(Item& item) {
   item.nameState = NameState::Pending;
   item.owning = g_bus_own_name_on_connection(m_bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                              OnNameAcquired, OnNameLost,
-                                             new Ref{this, {item.icon.owner, item.icon.id}}, FreeRef);
+                                             new Ref{this, item.key}, FreeRef);
 }
 
 void GtkTray::Unexport(Item& item) {
@@ -330,16 +348,17 @@ void GtkTray::UseXEmbed(Item& item, bool use) {
     return;
   }
   if (item.xembed) return;
-  Key key{item.icon.owner, item.icon.id};
+  Key key = item.key;
   item.xembed = GtkTrayXEmbed::Create(item.icon, [this, key](TrayEvent event) { Notify(key, event); });
 }
 
 void GtkTray::Notify(const Key& key, TrayEvent event) {
-  if (m_sink == nullptr || Find(key) == nullptr) return;
+  Item* item = Find(key);
+  if (item == nullptr) return;
   // The press was on the panel, outside the program's windows, where a
   // pointer moved by a warp leaves no trace: where it is gets asked anew.
   if (m_pPointer != nullptr) m_pPointer->Forget();
-  m_sink->OnTrayEvent(key.first, key.second, event);
+  item->events->OnTrayEvent(event);
 }
 
 }  // namespace zhost

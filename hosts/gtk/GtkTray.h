@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "host/Host.h"
 
 #include "GtkPointer.h"
+#include "GtkTrayXEmbed.h"
 
 #include <gio/gio.h>
 
@@ -24,16 +24,17 @@ class GtkTray {
   GtkTray(const GtkTray&) = delete;
   GtkTray& operator=(const GtkTray&) = delete;
 
-  void SetSink(HostSink* sink) { m_sink = sink; }
   void SetPointer(GtkPointer* pointer) { m_pPointer = pointer; }
-  // Adds the icon of (owner, id), or updates it: an empty tip or a missing
-  // picture keeps the one it had. True when the icon is taken.
-  bool Add(const TrayIcon& icon);
-  // Takes the icon off every tray; false when there is no such icon.
-  bool Remove(HWND owner, unsigned id);
+  // An icon whose events go to `events`; it leaves every tray when destroyed.
+  std::unique_ptr<TrayIcon> Add(TrayEvents& events, const TrayLook& look);
 
  private:
-  using Key = std::pair<HWND, unsigned>;
+  // Icons are named by a number of their own: D-Bus callbacks may arrive
+  // after an icon went, and must find nothing then.
+  using Key = unsigned;
+  class Icon;
+  void Update(Key key, const TrayLook& look);
+  void Remove(Key key);
   enum class Watcher { Unknown, Present, Absent };
   enum class NameState { Pending, Owned, Lost };
   struct Item;
@@ -67,8 +68,8 @@ class GtkTray {
                                  GError** error, gpointer ref);
   static void FreeRef(gpointer ref);
 
-  HostSink* m_sink = nullptr;
   GtkPointer* m_pPointer = nullptr;
+  Key m_nextKey = 1;
   GCancellable* m_cancel = nullptr;
   GDBusConnection* m_bus = nullptr;
   bool m_connecting = false;

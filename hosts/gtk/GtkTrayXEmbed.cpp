@@ -9,11 +9,11 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace zhost {
 
-std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayIcon& icon, Notify notify) {
+std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayLook& look, Notify notify) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   std::unique_ptr<GtkTrayXEmbed> tray(new GtkTrayXEmbed(gtk_status_icon_new(), std::move(notify)));
-  tray->Update(icon);
+  tray->Update(look);
   gtk_status_icon_set_visible(tray->m_status, TRUE);
   return tray;
 }
@@ -30,11 +30,11 @@ GtkTrayXEmbed::~GtkTrayXEmbed() {
   g_object_unref(m_status);
 }
 
-void GtkTrayXEmbed::Update(const TrayIcon& icon) {
-  std::string tip = Utf8(icon.tip);
+void GtkTrayXEmbed::Update(const TrayLook& look) {
+  std::string tip = Utf8(look.tip);
   gtk_status_icon_set_tooltip_text(m_status, tip.c_str());
   gtk_status_icon_set_title(m_status, tip.c_str());
-  if (GdkPixbuf* picture = icon.icon ? PixbufOf(*icon.icon) : nullptr) {
+  if (GdkPixbuf* picture = look.icon ? PixbufOf(*look.icon) : nullptr) {
     gtk_status_icon_set_from_pixbuf(m_status, picture);
     g_object_unref(picture);
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/Host.h"
 
@@ -11,19 +12,25 @@
 
 namespace zhost {
 
+// What an icon shows.
+struct TrayLook {
+  std::u16string tip;
+  PicturePtr icon;
+};
+
 class GtkTrayXEmbed {
  public:
   using Notify = std::function<void(TrayEvent)>;
 
   // Null when the display is not an X11 one. The icon docks into the tray
   // now, or later when one starts.
-  static std::unique_ptr<GtkTrayXEmbed> Create(const TrayIcon& icon, Notify notify);
+  static std::unique_ptr<GtkTrayXEmbed> Create(const TrayLook& look, Notify notify);
   ~GtkTrayXEmbed();
   GtkTrayXEmbed(const GtkTrayXEmbed&) = delete;
   GtkTrayXEmbed& operator=(const GtkTrayXEmbed&) = delete;
 
   // Shows the icon's current tip and picture.
-  void Update(const TrayIcon& icon);
+  void Update(const TrayLook& look);
 
  private:
   GtkTrayXEmbed(GtkStatusIcon* status, Notify notify);

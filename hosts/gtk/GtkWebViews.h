@@ -1,9 +1,8 @@
-// The web views of the layer's browser windows: one WebKitWebView each, all
-// on one web context whose cache and data live in the program's own folders.
-// Views that start on the same origin share one web process.
+// What the program's web views share: one web context whose cache and data
+// live in the program's own folders, one set of settings, and the list of
+// live views, so that views starting on the same origin share a web process.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,62 +14,30 @@
 namespace zhost {
 
 class GtkSurface;
+class GtkWebView;
 
 class GtkWebViews {
  public:
-  GtkWebViews();
+  GtkWebViews() = default;
   ~GtkWebViews();
   GtkWebViews(const GtkWebViews&) = delete;
   GtkWebViews& operator=(const GtkWebViews&) = delete;
 
-  void SetSink(HostSink* sink) { m_sink = sink; }
-  void Create(HWND browser, GtkSurface& surface);
-  void Destroy(HWND browser);
-  // Destroys the views laid over a surface that goes away.
-  void DestroyOn(const GtkSurface& surface);
-  void Place(HWND browser, const RECT& rc, bool visible);
-  void Navigate(HWND browser, const std::u16string& url);
-  // The top-level document's address; empty when none is loaded.
-  std::u16string DocumentUrl(HWND browser) const;
-  void CallFunction(HWND browser, const std::u16string& name, const std::vector<PageValue>& args);
+  // A view over `surface`, made real at its first navigation.
+  std::unique_ptr<WebView> Create(GtkSurface& surface, WebViewEvents& events);
   // Forgets what the engine keeps in memory, so pages load from the network again.
   void DropMemoryCache();
 
  private:
-  struct View {
-    GtkWebViews* owner;
-    HWND browser;
-    GtkSurface* surface;
-    // Made at the first navigation, when the origin it shares a process with is known.
-    WebKitWebView* widget = nullptr;
-    WebKitUserContentManager* content = nullptr;
-    std::u16string origin;  // of the first address
-    RECT rect{};
-    bool visible = false;
-    std::vector<gint64> reloads;  // when the page was reloaded after a lost web process (µs)
-    guint retry = 0;              // a reload waiting for the limit to allow it
-  };
-  // Reloads a page whose web process was lost, a few times a minute at most.
-  static void Recover(View& view);
-  static gboolean OnRetry(gpointer view);
-
+  friend class GtkWebView;
   WebKitWebContext* Context();
   WebKitSettings* Settings();
-  void Realize(View& view, const std::u16string& url);
-  View* SameOrigin(const std::u16string& origin) const;
-  void Wire(View& view);
+  // A live view that started on `origin` and still shows it, or null.
+  GtkWebView* SameOrigin(const std::u16string& origin) const;
 
-  // Signal handlers, named after their signals.
-  static void OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer view);
-  static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer view);
-  static void OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason, gpointer view);
-  static void OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
-  static void OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view);
-
-  HostSink* m_sink = nullptr;
   WebKitWebContext* m_context = nullptr;
   WebKitSettings* m_settings = nullptr;
-  std::map<HWND, std::unique_ptr<View>> m_views;
+  std::vector<GtkWebView*> m_views;  // each view adds and removes itself
 };
 
 }  // namespace zhost

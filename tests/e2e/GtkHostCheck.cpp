@@ -7,35 +7,41 @@
 // Each URL opens in a further web view, out of sight.
 //
 // Lines: "complete top|frame URL", "focus", "key VK down|up [repeat]",
-// "mouse KIND X Y", "cache FOLDER", "menu COMMAND", "box ANSWER". The sink
+// "mouse KIND X Y", "cache FOLDER", "menu COMMAND", "box ok|cancel". The sink
 // consumes the B key; a right click opens a menu at the pointer and the M key
 // an OK/Cancel box, both from the main loop as the layer's queue would.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GtkConvert.h"
 #include "GtkHost.h"
-#include "WinConst.h"
 
 namespace {
 
-constexpr unsigned kConsumedKey = 'B';
-constexpr unsigned kQuitKey = 'X';
-constexpr unsigned kBoxKey = 'M';
+constexpr zhost::KeyCode kConsumedKey = 'B';
+constexpr zhost::KeyCode kQuitKey = 'X';
+constexpr zhost::KeyCode kBoxKey = 'M';
 
-class PrintingSink : public zhost::HostSink {
+void Print(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Prints what the surface reports; the B key it consumes.
+class PrintingSurface : public zhost::SurfaceEvents, public zhost::Loop {
  public:
-  explicit PrintingSink(zhost::Host& host) : m_host(host) {}
+  explicit PrintingSurface(zhost::Host& host) : m_host(host) {}
 
   bool quit = false;
   bool menuAsked = false;
-  POINT menuAt{};
+  zhost::Point menuAt{};
   bool boxAsked = false;
 
-  void OnMouse(HWND, zhost::MouseKind kind, POINT screen) override {
+  void OnMouse(zhost::MouseKind kind, zhost::Point screen) override {
     if (kind != zhost::MouseKind::Move) Print("mouse " + std::to_string(static_cast<int>(kind)) + " " +
                                               std::to_string(screen.x) + " " + std::to_string(screen.y));
     if (kind == zhost::MouseKind::RightUp) {
@@ -43,38 +49,44 @@ class PrintingSink : public zhost::HostSink {
       menuAt = screen;
     }
   }
-  bool OnKey(HWND, HWND focusedBrowser, unsigned vk, bool down, bool repeat) override {
-    Print("key " + std::to_string(vk) + (down ? " down" : " up") + (repeat ? " repeat" : "") +
-          (focusedBrowser != nullptr ? " page" : ""));
-    if (vk == kQuitKey && !down) quit = true;
-    if (vk == kBoxKey && !down) boxAsked = true;
-    return vk == kConsumedKey;
+  bool OnKey(zhost::KeyCode key, bool down, bool repeat) override { return Key(key, down, repeat, false); }
+  bool Key(zhost::KeyCode key, bool down, bool repeat, bool page) {
+    Print("key " + std::to_string(key) + (down ? " down" : " up") + (repeat ? " repeat" : "") + (page ? " page" : ""));
+    if (key == kQuitKey && !down) quit = true;
+    if (key == kBoxKey && !down) boxAsked = true;
+    return key == kConsumedKey;
   }
-  void OnPaint(HWND, zhost::Painter& painter, const RECT& damage) override {
-    painter.FillRect(damage, RGB(54, 190, 250));
+  void OnPaint(zhost::Painter& painter, const zhost::Rect& damage) override {
+    painter.FillRect(damage, 0xFABE36);  // sky blue, 0x00BBGGRR
   }
-  void OnSurfaceChanged(HWND, const RECT&, int) override {}
-  void OnCloseRequest(HWND) override { quit = true; }
-  void OnBrowserFocused(HWND) override { Print("focus"); }
-  void OnDocumentComplete(HWND, bool topFrame, const std::u16string& url) override {
-    Print(std::string("complete ") + (topFrame ? "top " : "frame ") + zhost::Utf8(url));
-  }
-  void OnPageCall(HWND, const std::u16string&, bool, unsigned, const std::u16string&,
-                  const std::vector<zhost::PageValue>&) override {}
-  void OnTrayEvent(HWND, unsigned, zhost::TrayEvent) override {}
+  void OnChanged(const zhost::Rect&, zhost::SurfaceChange) override {}
+  void OnCloseRequest() override { quit = true; }
+
+  // The layer's queue, empty here: nested loops only wait.
   void RunUntil(const std::function<bool()>& done) override {
     while (!done()) m_host.WaitForWork(-1);
   }
   void Pump() override {}
   std::int64_t NextTimerDue() const override { return -1; }
 
-  static void Print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  }
-
  private:
   zhost::Host& m_host;
+};
+
+// Prints what a web view reports; keys go on to the surface's printer.
+class PrintingView : public zhost::WebViewEvents {
+ public:
+  explicit PrintingView(PrintingSurface& surface) : m_surface(surface) {}
+  void OnFocused() override { Print("focus"); }
+  bool OnKey(zhost::KeyCode key, bool down, bool repeat) override { return m_surface.Key(key, down, repeat, true); }
+  void OnDocumentComplete(bool topFrame, const std::u16string& url) override {
+    Print(std::string("complete ") + (topFrame ? "top " : "frame ") + zhost::Utf8(url));
+  }
+  void OnPageCall(const std::u16string&, bool, unsigned, const std::u16string&,
+                  const std::vector<zhost::PageValue>&) override {}
+
+ private:
+  PrintingSurface& m_surface;
 };
 
 void Write(const std::string& path, const char* text) { std::ofstream(path) << text; }
@@ -96,37 +108,37 @@ int main(int argc, char** argv) {
   Write(folder + "/frame.html", "<!DOCTYPE html><html><body style='background:#ff8a3d'>frame</body></html>");
 
   zhost::GtkHost host;
-  PrintingSink sink(host);
-  host.SetSink(&sink);
-  std::printf("cache %s\n", zhost::Utf8(host.CacheFolder()).c_str());
-  auto top = reinterpret_cast<HWND>(0x10);
-  auto browser = reinterpret_cast<HWND>(0x14);
-  host.SurfaceCreate(top, RECT{0, 0, 640, 480}, true);
-  host.SurfaceSetTitle(top, u"gtk host check");
-  host.SurfaceShow(top, zhost::SurfaceState::Normal);
-  host.WebViewCreate(browser, top);
-  host.WebViewPlace(browser, RECT{20, 60, 620, 460}, true);
-  host.WebViewNavigate(browser, zhost::Utf16(("file://" + folder + "/top.html").c_str()));
-  std::vector<HWND> parked;
+  PrintingSurface printer(host);
+  PrintingView viewPrinter(printer);
+  host.SetLoop(&printer);
+  std::printf("cache %s\n", zhost::Utf8(host.GetShell().CacheFolder()).c_str());
+  std::unique_ptr<zhost::Surface> top = host.CreateSurface(printer, zhost::Rect{0, 0, 640, 480}, true, nullptr);
+  top->SetTitle(u"gtk host check");
+  top->Show(zhost::SurfaceState::Normal);
+  std::unique_ptr<zhost::WebView> browser = top->CreateWebView(viewPrinter, nullptr);
+  browser->Place(zhost::Rect{20, 60, 620, 460}, true);
+  browser->Navigate(zhost::Utf16(("file://" + folder + "/top.html").c_str()));
+  std::vector<std::unique_ptr<zhost::WebView>> parked;
   for (int i = 2; i < argc; ++i) {
-    parked.push_back(reinterpret_cast<HWND>(0x100 + 4 * i));
-    host.WebViewCreate(parked.back(), top);
-    host.WebViewPlace(parked.back(), RECT{20, 60, 620, 460}, false);
-    host.WebViewNavigate(parked.back(), zhost::Utf16(argv[i]));
+    parked.push_back(top->CreateWebView(viewPrinter, nullptr));
+    parked.back()->Place(zhost::Rect{20, 60, 620, 460}, false);
+    parked.back()->Navigate(zhost::Utf16(argv[i]));
   }
-  while (!sink.quit) {
+  while (!printer.quit) {
     host.WaitForWork(-1);
-    if (std::exchange(sink.menuAsked, false)) {
-      unsigned chosen = host.PopupMenu(top, {{1, u"第一项"}, {0, u""}, {2, u"第二项"}}, sink.menuAt);
-      PrintingSink::Print("menu " + std::to_string(chosen));
+    if (std::exchange(printer.menuAsked, false)) {
+      unsigned chosen =
+          host.GetShell().PopupMenu(top.get(), {{1, u"第一项"}, {0, u""}, {2, u"第二项"}}, printer.menuAt);
+      Print("menu " + std::to_string(chosen));
     }
-    if (std::exchange(sink.boxAsked, false)) {
-      int answer = host.MessageBox(top, u"继续吗？", u"检查", MB_ICONWARNING | MB_OKCANCEL);
-      PrintingSink::Print("box " + std::to_string(answer));
+    if (std::exchange(printer.boxAsked, false)) {
+      zhost::BoxType type{zhost::BoxType::Buttons::OkCancel, zhost::BoxType::Icon::Warning};
+      zhost::BoxAnswer answer = host.GetShell().MessageBox(top.get(), u"继续吗？", u"检查", type);
+      Print(answer == zhost::BoxAnswer::Ok ? "box ok" : "box cancel");
     }
   }
-  for (HWND view : parked) host.WebViewDestroy(view);
-  host.WebViewDestroy(browser);
-  host.SurfaceDestroy(top);
+  parked.clear();
+  browser.reset();
+  top.reset();
   return 0;
 }

@@ -160,7 +160,7 @@ def main():
                     raise Failure(f"after {keys}: {last('menu ')!r}, expected {line!r}")
 
         def message_box():
-            for key, line in (("Return", "box 1"), ("Escape", "box 2")):
+            for key, line in (("Return", "box ok"), ("Escape", "box cancel")):
                 before = count("box ")
                 session.key("m")
                 e2e.wait_until(lambda: session.windows_named("检查"), 5, what="the message box")

@@ -1,0 +1,169 @@
+#include "GtkWebView.h"
+
+#include <algorithm>
+
+#include "GtkConvert.h"
+#include "GtkScriptBridge.h"
+#include "GtkSurface.h"
+#include "GtkWebViews.h"
+#include "UrlOrigin.h"
+
+namespace zhost {
+
+namespace {
+
+// Name of the channel on which sub-frames report their completed documents.
+constexpr const char* kFrameChannel = "zimbrelFrame";
+
+// In every frame but the top one: report the document once it has loaded.
+// It runs in the bridge's isolated world, the only one that can reach the
+// channel, and counts only the engine's own load event: a page can neither
+// post to the channel nor fake the event.
+constexpr const char* kFrameScript =
+    "if (window.top !== window) {\n"
+    "  window.addEventListener('load', function (event) {\n"
+    "    if (event.isTrusted && event.target === document)\n"
+    "      window.webkit.messageHandlers.zimbrelFrame.postMessage(String(location.href));\n"
+    "  });\n"
+    "}\n";
+
+}  // namespace
+
+GtkWebView::GtkWebView(GtkWebViews& engine, GtkSurface& surface, WebViewEvents& events)
+    : m_engine(engine), m_surface(surface), m_events(events) {
+  m_engine.m_views.push_back(this);
+}
+
+GtkWebView::~GtkWebView() {
+  std::erase(m_engine.m_views, this);
+  if (m_retry != 0) g_source_remove(m_retry);
+  if (m_widget == nullptr) return;  // never navigated
+  g_signal_handlers_disconnect_by_data(m_widget, this);
+  g_signal_handlers_disconnect_by_data(m_content, this);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, kFrameChannel,
+                                                                        GtkScriptBridge::kWorld);
+  GtkScriptBridge::Uninstall(m_content);
+  m_surface.RemoveChild(GTK_WIDGET(m_widget));
+  gtk_widget_destroy(GTK_WIDGET(m_widget));
+  g_object_unref(m_widget);
+  g_object_unref(m_content);
+}
+
+bool GtkWebView::ShowsOrigin(const std::u16string& origin) const {
+  if (m_widget == nullptr || m_origin != origin) return false;
+  // Only while it still shows that origin: it may have gone elsewhere since.
+  const char* uri = webkit_web_view_get_uri(m_widget);
+  return uri == nullptr || UrlOrigin(Utf16(uri)) == origin;
+}
+
+void GtkWebView::Realize(const std::u16string& url) {
+  if (m_widget != nullptr) return;
+  // One content manager per view: its script messages then name their view.
+  m_content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, GtkScriptBridge::kWorld, nullptr,
+                                       nullptr);
+  webkit_user_content_manager_add_script(m_content, script);
+  webkit_user_script_unref(script);
+  GtkScriptBridge::Install(m_content);
+  // Tabs of one origin share a web process; a tab of another origin gets one
+  // of its own (WebKit would keep even another site in a related view's
+  // process), so the portal's pages stay apart from everyone else's.
+  m_origin = UrlOrigin(url);
+  GtkWebView* related = m_engine.SameOrigin(m_origin);
+  m_widget = WEBKIT_WEB_VIEW(
+      related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_widget,
+                                        "user-content-manager", m_content, "settings", m_engine.Settings(), nullptr)
+                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine.Context(),
+                                        "user-content-manager", m_content, "settings", m_engine.Settings(), nullptr));
+  g_object_ref_sink(m_widget);
+  Wire();
+  webkit_user_content_manager_register_script_message_handler_in_world(m_content, kFrameChannel,
+                                                                      GtkScriptBridge::kWorld);
+  m_surface.AddChild(GTK_WIDGET(m_widget), m_events);
+  m_surface.PlaceChild(GTK_WIDGET(m_widget), m_rect, m_visible);
+}
+
+void GtkWebView::Wire() {
+  g_signal_connect(m_widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(m_widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
+  g_signal_connect(m_widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(m_content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived), this);
+  g_signal_connect(m_content, GtkScriptBridge::kMessageSignal, G_CALLBACK(OnBridgeMessageReceived), this);
+}
+
+void GtkWebView::Place(const Rect& rc, bool visible) {
+  m_rect = rc;
+  m_visible = visible;
+  if (m_widget != nullptr) m_surface.PlaceChild(GTK_WIDGET(m_widget), rc, visible);
+}
+
+void GtkWebView::Navigate(const std::u16string& url) {
+  Realize(url);
+  webkit_web_view_load_uri(m_widget, Utf8(url).c_str());
+}
+
+std::u16string GtkWebView::DocumentUrl() {
+  const char* uri = m_widget != nullptr ? webkit_web_view_get_uri(m_widget) : nullptr;
+  return uri != nullptr ? Utf16(uri) : u"";
+}
+
+void GtkWebView::CallFunction(const std::u16string& name, const std::vector<PageValue>& args) {
+  if (m_widget != nullptr) GtkScriptBridge::CallFunction(m_widget, name, args);
+}
+
+void GtkWebView::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  static_cast<GtkWebView*>(self)->m_events.OnDocumentComplete(true, Utf16(webkit_web_view_get_uri(widget)));
+}
+
+void GtkWebView::OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (value == nullptr || !jsc_value_is_string(value)) return;
+  gchar* url = jsc_value_to_string(value);
+  std::u16string address = Utf16(url);
+  g_free(url);
+  static_cast<GtkWebView*>(self)->m_events.OnDocumentComplete(false, address);
+}
+
+void GtkWebView::OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  GtkScriptBridge::Deliver(static_cast<GtkWebView*>(self)->m_events, result);
+}
+
+gboolean GtkWebView::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  static_cast<GtkWebView*>(self)->m_events.OnFocused();
+  return FALSE;
+}
+
+void GtkWebView::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  // A lost web process (seen now and then with software GL) leaves a blank
+  // tab; loading the page again brings it back.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) static_cast<GtkWebView*>(self)->Recover();
+}
+
+void GtkWebView::Recover() {
+  constexpr gint64 kWindow = 60 * G_USEC_PER_SEC;
+  constexpr size_t kMaxReloads = 3;
+  gint64 now = g_get_monotonic_time();
+  std::erase_if(m_reloads, [&](gint64 t) { return now - t >= kWindow; });
+  if (m_reloads.size() < kMaxReloads) {
+    m_reloads.push_back(now);
+    webkit_web_view_reload(m_widget);
+    return;
+  }
+  // A page that keeps losing its process is tried again when the limit allows.
+  if (m_retry == 0) {
+    auto wait = static_cast<guint>((m_reloads.front() + kWindow - now) / 1000 + 1);
+    m_retry = g_timeout_add(wait, OnRetry, this);
+  }
+}
+
+gboolean GtkWebView::OnRetry(gpointer self) {
+  auto* view = static_cast<GtkWebView*>(self);
+  view->m_retry = 0;
+  view->Recover();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace zhost
