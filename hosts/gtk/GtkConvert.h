@@ -1,18 +1,16 @@
-// Conversions at the boundary between the layer and GTK: text, pictures,
-// rectangles.
+// Conversions between the boundary's types and GTK's: pictures and
+// rectangles (text: host/Text.h).
 #pragma once
 
 #include <string>
 
+#include "host/Text.h"
 #include "host/Types.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
 
 namespace zhost {
-
-std::string Utf8(const std::u16string& text);
-std::u16string Utf16(const char* text);
 
 // A new pixbuf (straight RGBA) of a premultiplied ARGB picture; null when empty.
 GdkPixbuf* PixbufOf(const Picture& dib);

@@ -1,11 +1,11 @@
 #include "GtkShell.h"
 
 #include "AppFolders.h"
-#include "FileFind.h"
 #include "GtkConvert.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
 #include "GtkWebViews.h"
+#include "host/Text.h"
 
 namespace zhost {
 
@@ -153,7 +153,7 @@ std::unique_ptr<TrayIcon> GtkShell::AddTrayIcon(TrayEvents& events, const std::u
 
 std::u16string GtkShell::CacheFolder() {
   std::string folder = AppCacheFolder();
-  return folder.empty() ? std::u16string() : zplat::ModelPath(folder);
+  return folder.empty() ? std::u16string() : ModelPath(folder);
 }
 
 void GtkShell::DropWebMemoryCache() { m_webViews.DropMemoryCache(); }

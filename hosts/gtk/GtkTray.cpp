@@ -63,7 +63,7 @@ GDBusInterfaceInfo* ItemInterface() {
 
 // The picture as the protocol wants it: ARGB32 in network byte order, not
 // premultiplied (the layer's pictures are premultiplied, native order).
-GVariant* Pixmaps(const DibPtr& icon) {
+GVariant* Pixmaps(const PicturePtr& icon) {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
   GdkPixbuf* straight = icon ? PixbufOf(*icon) : nullptr;  // straight RGBA

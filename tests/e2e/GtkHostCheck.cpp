@@ -32,7 +32,7 @@ void Print(const std::string& line) {
 }
 
 // Prints what the surface reports; the B key it consumes.
-class PrintingSurface : public zhost::SurfaceEvents, public zhost::Loop {
+class PrintingSurface final : public zhost::SurfaceEvents, public zhost::Loop {
  public:
   explicit PrintingSurface(zhost::Host& host) : m_host(host) {}
 
@@ -74,7 +74,7 @@ class PrintingSurface : public zhost::SurfaceEvents, public zhost::Loop {
 };
 
 // Prints what a web view reports; keys go on to the surface's printer.
-class PrintingView : public zhost::WebViewEvents {
+class PrintingView final : public zhost::WebViewEvents {
  public:
   explicit PrintingView(PrintingSurface& surface) : m_surface(surface) {}
   void OnFocused() override { Print("focus"); }
