@@ -6,7 +6,7 @@
 #include <string>
 
 #include "HeadlessHost.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "app/ZimbrelDlg.h"
 #include "controls/ButtonEx.h"
 #include "tabs/TabManager.h"

@@ -1,11 +1,11 @@
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 
 #include <optional>
 
-#include "GdiTable.h"
+#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace zplat {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Com.h"
-#include "WebBrowserControl.h"
-#include "WindowSystem.h"
+#include "private/WebBrowserControl.h"
+#include "private/WindowSystem.h"
 #include "Wnd.h"
 
 BOOL CWnd::CreateControl(const CLSID& clsid, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 #include "GdiObject.h"
-#include "GdiTable.h"
+#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace zplat {
 

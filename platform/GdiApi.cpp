@@ -3,10 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "GdiTable.h"
+#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 using zplat::GdiKind;
 using zplat::GdiObject;

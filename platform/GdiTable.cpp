@@ -1,4 +1,4 @@
-#include "GdiTable.h"
+#include "private/GdiTable.h"
 
 namespace zplat {
 

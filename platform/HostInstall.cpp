@@ -1,6 +1,6 @@
 // The host the layer runs on.
 #include "Shell.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 zhost::Host* g_host = nullptr;

@@ -1,8 +1,8 @@
-#include "HostPeers.h"
+#include "private/HostPeers.h"
 
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 #include "ScriptHost.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace zplat {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 std::map<HMENU, std::vector<zhost::MenuItem>>& Menus() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace zplat {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 #include "Resources.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 zplat::WindowSystem& Ws() { return zplat::WindowSystem::Get(); }

@@ -1,7 +1,7 @@
 // Window, input and system functions over the window system and the host.
 #include "Resources.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 zplat::WindowSystem& Ws() { return zplat::WindowSystem::Get(); }

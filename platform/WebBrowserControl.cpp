@@ -1,9 +1,9 @@
-#include "WebBrowserControl.h"
+#include "private/WebBrowserControl.h"
 
 #include <string>
 
 #include "ScriptHost.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace zplat {
 

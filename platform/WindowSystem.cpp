@@ -1,4 +1,4 @@
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 #include "Com.h"
 #include "FileFind.h"
-#include "HostPeers.h"
+#include "private/HostPeers.h"
 #include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"

@@ -1,9 +1,9 @@
 #include "Wnd.h"
 
-#include "ClassProcs.h"
+#include "private/ClassProcs.h"
 #include "DC.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 zplat::WindowSystem& Ws() { return zplat::WindowSystem::Get(); }

@@ -1,7 +1,7 @@
 // The dialog's window behaviour through the real dialog: layout passes,
 // maximize and restore, closing, the keyboard rules, moving and resizing.
 #include "DialogFixture.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

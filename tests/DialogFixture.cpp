@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 std::u16string U16(const char* utf8) {
   std::u16string out;

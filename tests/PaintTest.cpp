@@ -3,7 +3,7 @@
 
 #include "DialogFixture.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "controls/StaticEx.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Behaviours of the window layer that the program relies on.
 #include "DialogFixture.h"
 #include "Resources.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Start-up, the dialog's own handlers, and the ways the program ends.
 #include "DialogFixture.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "app/ZimbrelApp.h"
 #include "PortalConfig.h"
 

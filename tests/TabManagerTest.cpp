@@ -4,7 +4,7 @@
 #include <set>
 
 #include "DialogFixture.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"

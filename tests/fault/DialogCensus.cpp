@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "tabs/TabManager.h"

@@ -8,7 +8,7 @@
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
 #include "WinApi.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"

@@ -23,7 +23,7 @@
 #include "HeadlessHost.h"
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
-#include "WindowSystem.h"
+#include "private/WindowSystem.h"
 #include "controls/ExplorerWebeb.h"
 #include "tabs/TabManager.h"
 
