@@ -6,9 +6,9 @@
 #include <string>
 
 #include "HeadlessHost.h"
-#include "private/WindowSystem.h"
 #include "app/ZimbrelDlg.h"
 #include "controls/ButtonEx.h"
+#include "private/WindowSystem.h"
 #include "tabs/TabManager.h"
 
 namespace {

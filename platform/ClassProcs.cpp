@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
+#include "private/GdiTable.h"
 #include "private/WindowSystem.h"
 
 namespace zplat {

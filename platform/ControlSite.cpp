@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Com.h"
+#include "Wnd.h"
 #include "private/WebBrowserControl.h"
 #include "private/WindowSystem.h"
-#include "Wnd.h"
 
 BOOL CWnd::CreateControl(const CLSID& clsid, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID, void*, BOOL, const WCHAR*) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "private/ClassProcs.h"
 #include "GdiObject.h"
-#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
+#include "private/ClassProcs.h"
+#include "private/GdiTable.h"
 #include "private/WindowSystem.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "private/GdiTable.h"
 #include "Resources.h"
 #include "WinApi.h"
+#include "private/GdiTable.h"
 #include "private/WindowSystem.h"
 
 using zplat::GdiKind;
@@ -195,7 +195,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   if (bm == nullptr || !bm->dib) return FALSE;
   if (dst->target.painter != nullptr && wDest > 0 && hDest > 0 && wSrc > 0 && hSrc > 0)
     dst->target.painter->StretchPicture(Shift(RECT{xDest, yDest, xDest + wDest, yDest + hDest}, dst->target.origin),
-                                    *bm->dib, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+                                        *bm->dib, RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
   return TRUE;
 }
 
@@ -227,7 +227,7 @@ BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
   int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
   if (dc->target.painter != nullptr)
     dc->target.painter->StretchPicture(Shift(RECT{x, y, x + cx, y + cy}, dc->target.origin), *pic,
-                                   RECT{0, 0, pic->width, pic->height});
+                                       RECT{0, 0, pic->width, pic->height});
   return TRUE;
 }
 

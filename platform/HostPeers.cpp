@@ -1,7 +1,7 @@
 #include "private/HostPeers.h"
 
-#include "private/ClassProcs.h"
 #include "ScriptHost.h"
+#include "private/ClassProcs.h"
 #include "private/WindowSystem.h"
 
 namespace zplat {

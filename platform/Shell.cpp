@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "private/ClassProcs.h"
 #include "Resources.h"
+#include "private/ClassProcs.h"
 #include "private/WindowSystem.h"
 
 namespace {

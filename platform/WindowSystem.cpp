@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "private/ClassProcs.h"
 #include "Com.h"
 #include "FileFind.h"
-#include "private/HostPeers.h"
 #include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"
+#include "private/ClassProcs.h"
+#include "private/HostPeers.h"
 
 namespace zplat {
 

@@ -1,8 +1,8 @@
 #include "Wnd.h"
 
-#include "private/ClassProcs.h"
 #include "DC.h"
 #include "WinApi.h"
+#include "private/ClassProcs.h"
 #include "private/WindowSystem.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "DialogFixture.h"
 #include "WinApi.h"
-#include "private/WindowSystem.h"
 #include "controls/StaticEx.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Start-up, the dialog's own handlers, and the ways the program ends.
 #include "DialogFixture.h"
-#include "private/WindowSystem.h"
-#include "app/ZimbrelApp.h"
 #include "PortalConfig.h"
+#include "app/ZimbrelApp.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "DialogFixture.h"
-#include "private/WindowSystem.h"
+#include "PortalConfig.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"
-#include "PortalConfig.h"
+#include "private/WindowSystem.h"
 
 namespace {
 

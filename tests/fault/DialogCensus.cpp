@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "WinApi.h"
-#include "private/WindowSystem.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
+#include "private/WindowSystem.h"
 #include "tabs/TabManager.h"
 
 namespace fault {

@@ -8,10 +8,10 @@
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
 #include "WinApi.h"
-#include "private/WindowSystem.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"
+#include "private/WindowSystem.h"
 #include "tabs/TabManager.h"
 
 namespace fault {

@@ -23,8 +23,8 @@
 #include "HeadlessHost.h"
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
-#include "private/WindowSystem.h"
 #include "controls/ExplorerWebeb.h"
+#include "private/WindowSystem.h"
 #include "tabs/TabManager.h"
 
 namespace {
