@@ -7,93 +7,7 @@
 #include <unistd.h>
 
 #include "WindowSystem.h"
-
-namespace zplat {
-
-// A "\" inside a name maps to U+F05C and an invalid UTF-8 byte b to the lone
-// surrogate U+DC00 + b, so every name the file system lists comes back intact.
-// A real U+F05C in a name is written as its three escaped bytes, so that it
-// cannot be taken for the stand-in.
-std::u16string ModelPath(const std::string& native) {
-  std::u16string out;
-  const auto* s = reinterpret_cast<const unsigned char*>(native.data());
-  size_t n = native.size();
-  for (size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    if (c == '\\') {
-      out.push_back(u'\uF05C');
-      ++i;
-      continue;
-    }
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    std::uint32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    bool ok = extra > 0;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xF05C)) ok = false;
-    if (!ok) {
-      out.push_back(static_cast<char16_t>(0xDC00 + c));
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-std::string NativePath(const std::u16string& path) {
-  std::string out;
-  out.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    std::uint32_t c = path[i];
-    if (c == u'\\') {
-      out.push_back('/');
-      continue;
-    }
-    if (c == 0xF05C) {
-      out.push_back('\\');
-      continue;
-    }
-    if (c >= 0xDC80 && c <= 0xDCFF) {  // an escaped byte
-      out.push_back(static_cast<char>(c - 0xDC00));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-}  // namespace zplat
+#include "host/Text.h"
 
 namespace {
 // Open listings, innermost first; a walk nests them one per folder level.
@@ -115,11 +29,11 @@ BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   size_t cut = pattern.find_last_of(u"\\/");
   std::u16string folder = cut == std::u16string::npos ? u"." : pattern.substr(0, cut == 0 ? 1 : cut);
   std::u16string mask = cut == std::u16string::npos ? pattern : pattern.substr(cut + 1);
-  std::string nativeMask = zplat::NativePath(mask);
+  std::string nativeMask = zhost::NativePath(mask);
   bool all = mask == u"*.*" || mask == u"*";
 
   // Never follow a link to the folder itself.
-  std::string nativeFolder = zplat::NativePath(folder);
+  std::string nativeFolder = zhost::NativePath(folder);
   int fd = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return FALSE;
   int listFd = dup(fd);  // closedir closes the one it reads
@@ -133,7 +47,7 @@ BOOL CFileFind::FindFile(LPCWSTR pstrName) {
     if (!all && fnmatch(nativeMask.c_str(), d->d_name, FNM_PERIOD) != 0) continue;
     // The entry's type is enough to walk; a stat only when the file system
     // does not give it, or when someone asks whether a file is read-only.
-    Entry entry{zplat::ModelPath(d->d_name), FILE_ATTRIBUTE_NORMAL, false};
+    Entry entry{zhost::ModelPath(d->d_name), FILE_ATTRIBUTE_NORMAL, false};
     if (d->d_type == DT_LNK) {
       entry.attributes = FILE_ATTRIBUTE_REPARSE_POINT;
       entry.bStatted = true;
@@ -178,7 +92,7 @@ DWORD CFileFind::Attributes() const {
   Entry& entry = m_entries[static_cast<size_t>(m_current)];
   if (!entry.bStatted) {
     struct stat st {};
-    if (fstatat(m_fd, zplat::NativePath(entry.name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (fstatat(m_fd, zhost::NativePath(entry.name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
       entry.attributes = AttributesOf(st);
     entry.bStatted = true;
   }
@@ -219,7 +133,7 @@ CFileFind* CFileFind::ListingOf(std::string_view nativeFolder) {
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {
   if (lpFileName == nullptr) return FALSE;
-  std::string path = zplat::NativePath(lpFileName);
+  std::string path = zhost::NativePath(lpFileName);
   // Within a folder being listed, work relative to it: one lookup instead of
   // one per path component, and never through a link swapped in meanwhile.
   int at = AT_FDCWD;

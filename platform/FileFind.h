@@ -53,9 +53,3 @@ class CFileFind {
 // read-only files, as the model's file system does. A file of a folder that a
 // CFileFind holds open is deleted relative to that open folder.
 BOOL DeleteFileW(LPCWSTR lpFileName);
-
-namespace zplat {
-// The file system's byte path for a model path, and back.
-std::string NativePath(const std::u16string& path);
-std::u16string ModelPath(const std::string& native);
-}  // namespace zplat

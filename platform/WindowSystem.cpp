@@ -5,10 +5,10 @@
 
 #include "ClassProcs.h"
 #include "Com.h"
-#include "FileFind.h"
 #include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"
+#include "host/Text.h"
 
 namespace zplat {
 
@@ -143,7 +143,7 @@ void WindowSystem::DestroyTree(HWND hwnd) {
 
 void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
   if (m_webCacheTouched) return;  // a walk deletes thousands; one is enough to know
-  std::string cache = NativePath(Host().CacheFolder());
+  std::string cache = zhost::NativePath(Host().CacheFolder());
   if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
       nativePath[cache.size()] == '/')
     m_webCacheTouched = true;

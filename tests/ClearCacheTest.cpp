@@ -7,6 +7,7 @@
 
 #include "DialogFixture.h"
 #include "FileFind.h"
+#include "host/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ class ClearCacheTest : public DialogTest {
     fs::remove_all(root);
     cache = root / "cache";
     fs::create_directories(cache);
-    host.SetCacheFolder(zplat::ModelPath(cache.string()));
+    host.SetCacheFolder(zhost::ModelPath(cache.string()));
     Resize(1000, 700);
   }
   void TearDown() override {
@@ -125,7 +126,7 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   Touch(cache / "sub" / "a.bin");
   Touch(cache / "sub" / "locked.bin");
   fs::permissions(cache / "sub" / "locked.bin", fs::perms::owner_write, fs::perm_options::remove);
-  const std::u16string sub = zplat::ModelPath((cache / "sub").string());
+  const std::u16string sub = zhost::ModelPath((cache / "sub").string());
   CFileFind finder;
   ASSERT_TRUE(finder.FindFile((sub + u"\\*.*").c_str()));
   fs::rename(cache / "sub", cache / "moved");
@@ -158,7 +159,7 @@ TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
 }
 
 TEST_F(ClearCacheTest, TooLongPathsAreNotWalked) {
-  std::u16string longFolder = zplat::ModelPath(cache.string()) + u"/" + std::u16string(520, u'x');
+  std::u16string longFolder = zhost::ModelPath(cache.string()) + u"/" + std::u16string(520, u'x');
   dlg->ClearFolder(longFolder.c_str());  // neither crashes nor touches anything
   Touch(cache / "a.bin");
   dlg->ClearFolder(nullptr);

@@ -5,9 +5,9 @@
 
 #include "AppFolders.h"
 #include "CairoPainter.h"
-#include "FileFind.h"
 #include "GtkConvert.h"
 #include "WinConst.h"
+#include "host/Text.h"
 
 namespace zhost {
 
@@ -203,7 +203,7 @@ bool GtkHost::TrayRemove(HWND owner, unsigned id) { return m_tray.Remove(owner, 
 
 std::u16string GtkHost::CacheFolder() {
   std::string folder = AppCacheFolder();
-  return folder.empty() ? std::u16string() : zplat::ModelPath(folder);
+  return folder.empty() ? std::u16string() : ModelPath(folder);
 }
 
 }  // namespace zhost

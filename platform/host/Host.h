@@ -88,7 +88,7 @@ class Host {
   virtual bool TrayAdd(const TrayIcon& icon) = 0;
   virtual bool TrayRemove(HWND owner, unsigned id) = 0;
   // The web engine's disk cache folder of this program (a path as
-  // zplat::ModelPath gives it); empty when unknown.
+  // zhost::ModelPath gives it); empty when unknown.
   virtual std::u16string CacheFolder() = 0;
   // Files of that folder were deleted: pages must load again from the network.
   virtual void DropWebMemoryCache() {}
