@@ -83,6 +83,7 @@ TEST(TextTest, EachMaximalSubpartOfBadUtf8BecomesOneReplacementCharacter) {
        u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
   };
   for (const Case& c : cases) EXPECT_EQ(Hex(zhost::Utf16(c.utf8)), Hex(c.utf16)) << c.what;
+  EXPECT_EQ(zhost::Utf16(static_cast<const char*>(nullptr)), u"");
 }
 
 TEST(TextTest, FileNamesComeBackUnchanged) {

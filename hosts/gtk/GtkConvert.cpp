@@ -1,30 +1,8 @@
 #include "GtkConvert.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
 namespace zhost {
-
-std::string Utf8(const std::u16string& text) {
-  if (text.empty()) return {};
-  gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()), static_cast<glong>(text.size()),
-                                nullptr, nullptr, nullptr);
-  if (utf8 == nullptr) return {};  // lone surrogates: nothing sensible to pass on
-  std::string out(utf8);
-  g_free(utf8);
-  return out;
-}
-
-std::u16string Utf16(const char* text) {
-  if (text == nullptr || *text == 0) return {};
-  glong n = 0;
-  gunichar2* utf16 = g_utf8_to_utf16(text, -1, nullptr, &n, nullptr);
-  if (utf16 == nullptr) return {};
-  std::u16string out(reinterpret_cast<const char16_t*>(utf16), static_cast<size_t>(n));
-  g_free(utf16);
-  return out;
-}
 
 GdkPixbuf* PixbufOf(const Dib& dib) {
   if (dib.Empty() || dib.pixels.size() < static_cast<size_t>(dib.width) * dib.height) return nullptr;

@@ -1,8 +1,7 @@
-// Conversions at the boundary between the layer and GTK: text, pictures,
-// rectangles. Layer headers come first: GLib defines TRUE and FALSE as macros.
+// Conversions at the boundary between the layer and GTK: pictures and
+// rectangles; text goes through host/Text.h. Layer headers come first: GLib
+// defines TRUE and FALSE as macros.
 #pragma once
-
-#include <string>
 
 #include "Dib.h"
 #include "WinDef.h"
@@ -11,9 +10,6 @@
 #include <gdk/gdk.h>
 
 namespace zhost {
-
-std::string Utf8(const std::u16string& text);
-std::u16string Utf16(const char* text);
 
 // A new pixbuf (straight RGBA) of a premultiplied ARGB picture; null when empty.
 GdkPixbuf* PixbufOf(const Dib& dib);

@@ -1,7 +1,7 @@
 #include "GtkShell.h"
 
-#include "GtkConvert.h"
 #include "WinConst.h"
+#include "host/Text.h"
 
 namespace zhost {
 

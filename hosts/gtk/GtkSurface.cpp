@@ -8,6 +8,7 @@
 #include "GtkConvert.h"
 #include "GtkKeys.h"
 #include "WinConst.h"
+#include "host/Text.h"
 
 namespace zhost {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "AppFolders.h"
-#include "GtkConvert.h"
 #include "GtkScriptBridge.h"
 #include "GtkSurface.h"
 #include "UrlOrigin.h"
+#include "host/Text.h"
 
 namespace zhost {
 

@@ -109,6 +109,8 @@ std::u16string Utf16(std::string_view text) {
   return out;
 }
 
+std::u16string Utf16(const char* text) { return text != nullptr ? Utf16(std::string_view(text)) : std::u16string(); }
+
 std::string NativePath(std::u16string_view path) {
   std::string out;
   out.reserve(path.size());

@@ -13,6 +13,8 @@ namespace zhost {
 // (the practice of the Unicode standard and of web browsers).
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
+// For C interfaces that may hand over null: it reads as empty text.
+std::u16string Utf16(const char* text);
 
 // File names, lossless: the file system's bytes for a path of the layer, and
 // back. A "\" is a separator and becomes "/"; a "\" inside a name is U+F05C;

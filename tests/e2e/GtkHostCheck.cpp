@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "GtkConvert.h"
 #include "GtkHost.h"
 #include "WinConst.h"
+#include "host/Text.h"
 
 namespace {
 
