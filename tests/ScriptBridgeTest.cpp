@@ -149,7 +149,8 @@ TEST_F(ScriptBridgeTest, PagesWithoutTheFunctionOrFromElsewhereReceiveNothing) {
 
   host.SetPageFunctions({u"SaveCppObject"});
   for (const char16_t* url : {u"http://evil.test/zimbrel_game.php", u"http://127.0.0.1:8766/x", u"https://127.0.0.1:8765/",
-                              u"http://127.0.0.1:8765.evil.test/", u"file:///tmp/page.html"})
+                              u"http://127.0.0.1:8765.evil.test/", u"file:///tmp/page.html",
+                              u"http://127.0.0.1:8765\xD800/"})  // a lone surrogate in the port
     host.CompleteDocument(Browser(), true, url);
   EXPECT_TRUE(host.FunctionCalls().empty());
 }
