@@ -72,8 +72,8 @@ TEST_F(ScriptBridgeTest, OnlyTheExactNameJSCallCppIsKnown) {
   for (Case& c : cases) {
     LPOLESTR names[] = {c.name.data()};
     DISPID id = -7;
-    EXPECT_EQ(Object()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), c.hr) << Utf8(c.name);
-    EXPECT_EQ(id, c.hr == S_OK ? 123 : -7) << Utf8(c.name);
+    EXPECT_EQ(Object()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), c.hr) << zhost::Utf8(c.name);
+    EXPECT_EQ(id, c.hr == S_OK ? 123 : -7) << zhost::Utf8(c.name);
   }
   std::u16string a = u"JSCallCpp", b = u"other";
   LPOLESTR two[] = {a.data(), b.data()};
@@ -205,7 +205,7 @@ TEST_F(ScriptBridgeTest, AFloodOfDistinctAddressesStopsAtFiftyTabs) {
   unsigned object = HandedObjects(Browser()).at(0);
   for (int i = 0; i < 1000; ++i)
     host.PageCall(Browser(), kGame, object, u"JSCallCpp",
-                  {Text(u"t"), Text(kPortal + u"/flood/" + U16(std::to_string(i).c_str()))});
+                  {Text(u"t"), Text(kPortal + u"/flood/" + zhost::Utf16(std::to_string(i)))});
   EXPECT_EQ(Tabs().m_entries.size(), 50u);
 }
 
