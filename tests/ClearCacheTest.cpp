@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -147,6 +148,35 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   // Once the listing is closed, a path means what it says again.
   EXPECT_TRUE(DeleteFileW((sub + u"\\a.bin").c_str()));
   EXPECT_FALSE(fs::exists(outside / "a.bin"));
+}
+
+TEST_F(ClearCacheTest, AListingHoldsWhatItsMaskMatches) {
+  for (const char* name : {".hidden", "noext", "a.bin", "b.txt"}) Touch(cache / name);
+  fs::create_directory(cache / "d.bin");
+  const std::u16string folder = zhost::ModelPath(cache.string());
+  struct Case {
+    const char16_t* mask;
+    std::vector<std::u16string> names;  // sorted; none: FindFile fails
+  } cases[] = {
+      {u"*.*", {u".", u"..", u".hidden", u"a.bin", u"b.txt", u"d.bin", u"noext"}},
+      {u"*", {u".", u"..", u".hidden", u"a.bin", u"b.txt", u"d.bin", u"noext"}},
+      {u"*.bin", {u"a.bin", u"d.bin"}},
+      {u"", {}},
+      {u"zzz*", {}},
+  };
+  for (const Case& c : cases) {
+    CFileFind finder;
+    std::vector<std::u16string> names;
+    if (finder.FindFile((folder + u"\\" + c.mask).c_str())) {
+      for (BOOL more = TRUE; more;) {
+        more = finder.FindNextFile();
+        names.push_back(finder.GetFileName());
+        EXPECT_EQ(finder.IsDirectory(), names.back() == u"d.bin" || finder.IsDots()) << zhost::Utf8(names.back());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << zhost::Utf8(c.mask);
+  }
 }
 TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
   Touch(cache / "a.bin");
