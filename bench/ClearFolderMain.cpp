@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "FileFind.h"
 #include "HeadlessHost.h"
 #include "app/ZimbrelDlg.h"
+#include "host/Text.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     CZimbrelDlg dlg;
-    const std::u16string folder = zplat::ModelPath(argv[1]);
+    const std::u16string folder = zhost::ModelPath(argv[1]);
     dlg.ClearFolder(folder.c_str());
   }
   zhost::InstallHost(nullptr);

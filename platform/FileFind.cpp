@@ -1,111 +1,11 @@
 #include "FileFind.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "private/WindowSystem.h"
-
-namespace zplat {
-
-// A "\" inside a name maps to U+F05C and an invalid UTF-8 byte b to the lone
-// surrogate U+DC00 + b, so every name the file system lists comes back intact.
-// A real U+F05C in a name is written as its three escaped bytes, so that it
-// cannot be taken for the stand-in.
-std::u16string ModelPath(const std::string& native) {
-  std::u16string out;
-  const auto* s = reinterpret_cast<const unsigned char*>(native.data());
-  size_t n = native.size();
-  for (size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    if (c == '\\') {
-      out.push_back(u'\uF05C');
-      ++i;
-      continue;
-    }
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    std::uint32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    bool ok = extra > 0;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xF05C)) ok = false;
-    if (!ok) {
-      out.push_back(static_cast<char16_t>(0xDC00 + c));
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-std::string NativePath(const std::u16string& path) {
-  std::string out;
-  out.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    std::uint32_t c = path[i];
-    if (c == u'\\') {
-      out.push_back('/');
-      continue;
-    }
-    if (c == 0xF05C) {
-      out.push_back('\\');
-      continue;
-    }
-    if (c >= 0xDC80 && c <= 0xDCFF) {  // an escaped byte
-      out.push_back(static_cast<char>(c - 0xDC00));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-}  // namespace zplat
+#include "host/Text.h"
 
 namespace {
 // Open listings, innermost first; a walk nests them one per folder level.
 thread_local CFileFind* t_pInnermost = nullptr;
-
-DWORD AttributesOf(const struct stat& st) {
-  DWORD attributes = 0;
-  if (S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-  else if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-  if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
-  return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-}
 }  // namespace
 
 BOOL CFileFind::FindFile(LPCWSTR pstrName) {
@@ -115,44 +15,18 @@ BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   size_t cut = pattern.find_last_of(u"\\/");
   std::u16string folder = cut == std::u16string::npos ? u"." : pattern.substr(0, cut == 0 ? 1 : cut);
   std::u16string mask = cut == std::u16string::npos ? pattern : pattern.substr(cut + 1);
-  std::string nativeMask = zplat::NativePath(mask);
-  bool all = mask == u"*.*" || mask == u"*";
 
   // Never follow a link to the folder itself.
-  std::string nativeFolder = zplat::NativePath(folder);
-  int fd = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return FALSE;
-  int listFd = dup(fd);  // closedir closes the one it reads
-  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-  if (dir == nullptr) {
-    if (listFd >= 0) close(listFd);
-    close(fd);
+  if (!m_folder.Open(zhost::NativePath(folder))) return FALSE;
+  // "*.*" is every entry, names without a dot too.
+  bool listed = m_folder.List(mask == u"*.*" ? "*" : zhost::NativePath(mask),
+                              [this](const char* name, DWORD attributes, bool complete) {
+                                m_entries.push_back(Entry{zhost::ModelPath(name), attributes, complete});
+                              });
+  if (!listed || m_entries.empty()) {
+    m_folder.Close();
     return FALSE;
   }
-  while (dirent* d = readdir(dir)) {
-    if (!all && fnmatch(nativeMask.c_str(), d->d_name, FNM_PERIOD) != 0) continue;
-    // The entry's type is enough to walk; a stat only when the file system
-    // does not give it, or when someone asks whether a file is read-only.
-    Entry entry{zplat::ModelPath(d->d_name), FILE_ATTRIBUTE_NORMAL, false};
-    if (d->d_type == DT_LNK) {
-      entry.attributes = FILE_ATTRIBUTE_REPARSE_POINT;
-      entry.bStatted = true;
-    } else if (d->d_type == DT_DIR) {
-      entry.attributes = FILE_ATTRIBUTE_DIRECTORY;
-    } else if (d->d_type != DT_REG) {
-      struct stat st {};
-      if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.attributes = AttributesOf(st);
-      entry.bStatted = true;
-    }
-    m_entries.push_back(std::move(entry));
-  }
-  closedir(dir);
-  if (m_entries.empty()) {
-    close(fd);
-    return FALSE;
-  }
-  m_fd = fd;
-  m_folder = std::move(nativeFolder);
   m_pOuter = t_pInnermost;
   t_pInnermost = this;
   return TRUE;
@@ -176,11 +50,10 @@ std::u16string CFileFind::GetFileName() const {
 
 DWORD CFileFind::Attributes() const {
   Entry& entry = m_entries[static_cast<size_t>(m_current)];
-  if (!entry.bStatted) {
-    struct stat st {};
-    if (fstatat(m_fd, zplat::NativePath(entry.name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      entry.attributes = AttributesOf(st);
-    entry.bStatted = true;
+  if (!entry.bComplete) {
+    if (std::optional<DWORD> attributes = m_folder.AttributesOf(zhost::NativePath(entry.name).c_str()))
+      entry.attributes = *attributes;
+    entry.bComplete = true;
   }
   return entry.attributes;
 }
@@ -194,17 +67,15 @@ BOOL CFileFind::MatchesMask(DWORD dwMask) const {
 }
 
 void CFileFind::Close() {
-  if (m_fd >= 0) {
+  if (m_folder.IsOpen()) {
     for (CFileFind** link = &t_pInnermost; *link != nullptr; link = &(*link)->m_pOuter) {
       if (*link == this) {
         *link = m_pOuter;
         break;
       }
     }
-    close(m_fd);
+    m_folder.Close();
   }
-  m_fd = -1;
-  m_folder.clear();
   m_pOuter = nullptr;
   m_entries.clear();
   m_next = 0;
@@ -213,28 +84,22 @@ void CFileFind::Close() {
 
 CFileFind* CFileFind::ListingOf(std::string_view nativeFolder) {
   for (CFileFind* find = t_pInnermost; find != nullptr; find = find->m_pOuter)
-    if (find->m_folder == nativeFolder) return find;
+    if (find->m_folder.Path() == nativeFolder) return find;
   return nullptr;
 }
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {
   if (lpFileName == nullptr) return FALSE;
-  std::string path = zplat::NativePath(lpFileName);
+  std::string path = zhost::NativePath(lpFileName);
   // Within a folder being listed, work relative to it: one lookup instead of
   // one per path component, and never through a link swapped in meanwhile.
-  int at = AT_FDCWD;
-  const char* name = path.c_str();
+  const CFileFind* listing = nullptr;
   size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
-    if (CFileFind* listing = CFileFind::ListingOf(std::string_view(path).substr(0, slash))) {
-      at = listing->m_fd;
-      name = path.c_str() + slash + 1;
-    }
-  }
-  struct stat st {};
-  if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return FALSE;
-  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return FALSE;  // read-only
-  if (unlinkat(at, name, 0) != 0) return FALSE;
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size())
+    listing = CFileFind::ListingOf(std::string_view(path).substr(0, slash));
+  bool removed = listing != nullptr ? listing->m_folder.RemoveFile(path.c_str() + slash + 1)
+                                    : zplat::fs::RemoveFile(path.c_str());
+  if (!removed) return FALSE;
   zplat::WindowSystem::Get().NoteFileDeleted(path);
   return TRUE;
 }

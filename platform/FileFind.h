@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WinConst.h"
+#include "fs/FileSystem.h"
 
 class CFileFind {
  public:
@@ -34,7 +35,7 @@ class CFileFind {
   struct Entry {
     std::u16string name;
     DWORD attributes;
-    bool bStatted;  // read-only is known only after a stat
+    bool bComplete;  // the listing may leave out whether it is read-only
   };
   DWORD Attributes() const;
   static CFileFind* ListingOf(std::string_view nativeFolder);
@@ -44,8 +45,7 @@ class CFileFind {
   long m_current = -1;
   // The listed folder stays open until Close, so that files found in it are
   // examined and deleted relative to it, without resolving their path again.
-  int m_fd = -1;
-  std::string m_folder;
+  zplat::fs::Folder m_folder;
   CFileFind* m_pOuter = nullptr;  // the listing opened before this one
 };
 
@@ -53,9 +53,3 @@ class CFileFind {
 // read-only files, as the model's file system does. A file of a folder that a
 // CFileFind holds open is deleted relative to that open folder.
 BOOL DeleteFileW(LPCWSTR lpFileName);
-
-namespace zplat {
-// The file system's byte path for a model path, and back.
-std::string NativePath(const std::u16string& path);
-std::u16string ModelPath(const std::string& native);
-}  // namespace zplat

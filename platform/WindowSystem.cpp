@@ -1,16 +1,15 @@
 #include "private/WindowSystem.h"
 
 #include <algorithm>
-#include <utility>
-
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "Com.h"
-#include "FileFind.h"
 #include "ScriptHost.h"
 #include "Shell.h"
 #include "Wnd.h"
+#include "host/Text.h"
 #include "private/ClassProcs.h"
 #include "private/HostPeers.h"
 
@@ -170,7 +169,7 @@ void WindowSystem::DestroyTree(HWND hwnd) {
 
 void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
   if (m_webCacheTouched) return;  // a walk deletes thousands; one is enough to know
-  std::string cache = NativePath(Host().GetShell().CacheFolder());
+  std::string cache = zhost::NativePath(Host().GetShell().CacheFolder());
   if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
       nativePath[cache.size()] == '/')
     m_webCacheTouched = true;

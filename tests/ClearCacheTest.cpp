@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "DialogFixture.h"
 #include "FileFind.h"
+#include "host/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +22,7 @@ class ClearCacheTest : public DialogTest {
     fs::remove_all(root);
     cache = root / "cache";
     fs::create_directories(cache);
-    host.SetCacheFolder(zplat::ModelPath(cache.string()));
+    host.SetCacheFolder(zhost::ModelPath(cache.string()));
     Resize(1000, 700);
   }
   void TearDown() override {
@@ -125,7 +127,7 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   Touch(cache / "sub" / "a.bin");
   Touch(cache / "sub" / "locked.bin");
   fs::permissions(cache / "sub" / "locked.bin", fs::perms::owner_write, fs::perm_options::remove);
-  const std::u16string sub = zplat::ModelPath((cache / "sub").string());
+  const std::u16string sub = zhost::ModelPath((cache / "sub").string());
   CFileFind finder;
   ASSERT_TRUE(finder.FindFile((sub + u"\\*.*").c_str()));
   fs::rename(cache / "sub", cache / "moved");
@@ -147,6 +149,35 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   EXPECT_TRUE(DeleteFileW((sub + u"\\a.bin").c_str()));
   EXPECT_FALSE(fs::exists(outside / "a.bin"));
 }
+
+TEST_F(ClearCacheTest, AListingHoldsWhatItsMaskMatches) {
+  for (const char* name : {".hidden", "noext", "a.bin", "b.txt"}) Touch(cache / name);
+  fs::create_directory(cache / "d.bin");
+  const std::u16string folder = zhost::ModelPath(cache.string());
+  struct Case {
+    const char16_t* mask;
+    std::vector<std::u16string> names;  // sorted; none: FindFile fails
+  } cases[] = {
+      {u"*.*", {u".", u"..", u".hidden", u"a.bin", u"b.txt", u"d.bin", u"noext"}},
+      {u"*", {u".", u"..", u".hidden", u"a.bin", u"b.txt", u"d.bin", u"noext"}},
+      {u"*.bin", {u"a.bin", u"d.bin"}},
+      {u"", {}},
+      {u"zzz*", {}},
+  };
+  for (const Case& c : cases) {
+    CFileFind finder;
+    std::vector<std::u16string> names;
+    if (finder.FindFile((folder + u"\\" + c.mask).c_str())) {
+      for (BOOL more = TRUE; more;) {
+        more = finder.FindNextFile();
+        names.push_back(finder.GetFileName());
+        EXPECT_EQ(finder.IsDirectory(), names.back() == u"d.bin" || finder.IsDots()) << zhost::Utf8(names.back());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << zhost::Utf8(c.mask);
+  }
+}
 TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
   Touch(cache / "a.bin");
   host.SetCacheFolder(u"");
@@ -158,7 +189,7 @@ TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
 }
 
 TEST_F(ClearCacheTest, TooLongPathsAreNotWalked) {
-  std::u16string longFolder = zplat::ModelPath(cache.string()) + u"/" + std::u16string(520, u'x');
+  std::u16string longFolder = zhost::ModelPath(cache.string()) + u"/" + std::u16string(520, u'x');
   dlg->ClearFolder(longFolder.c_str());  // neither crashes nor touches anything
   Touch(cache / "a.bin");
   dlg->ClearFolder(nullptr);

@@ -12,10 +12,8 @@
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"
+#include "host/Text.h"
 #include "tabs/TabManager.h"
-
-std::u16string U16(const char* utf8);
-std::string Utf8(const std::u16string& text);
 
 class HeadlessTest : public ::testing::Test {
  protected:

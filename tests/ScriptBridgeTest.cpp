@@ -72,8 +72,8 @@ TEST_F(ScriptBridgeTest, OnlyTheExactNameJSCallCppIsKnown) {
   for (Case& c : cases) {
     LPOLESTR names[] = {c.name.data()};
     DISPID id = -7;
-    EXPECT_EQ(Object()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), c.hr) << Utf8(c.name);
-    EXPECT_EQ(id, c.hr == S_OK ? 123 : -7) << Utf8(c.name);
+    EXPECT_EQ(Object()->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), c.hr) << zhost::Utf8(c.name);
+    EXPECT_EQ(id, c.hr == S_OK ? 123 : -7) << zhost::Utf8(c.name);
   }
   std::u16string a = u"JSCallCpp", b = u"other";
   LPOLESTR two[] = {a.data(), b.data()};
@@ -149,7 +149,8 @@ TEST_F(ScriptBridgeTest, PagesWithoutTheFunctionOrFromElsewhereReceiveNothing) {
 
   host.SetPageFunctions({u"SaveCppObject"});
   for (const char16_t* url : {u"http://evil.test/zimbrel_game.php", u"http://127.0.0.1:8766/x", u"https://127.0.0.1:8765/",
-                              u"http://127.0.0.1:8765.evil.test/", u"file:///tmp/page.html"})
+                              u"http://127.0.0.1:8765.evil.test/", u"file:///tmp/page.html",
+                              u"http://127.0.0.1:8765\xD800/"})  // a lone surrogate in the port
     host.CompleteDocument(Browser(), true, url);
   EXPECT_TRUE(host.FunctionCalls().empty());
 }
@@ -204,7 +205,7 @@ TEST_F(ScriptBridgeTest, AFloodOfDistinctAddressesStopsAtFiftyTabs) {
   unsigned object = HandedObjects(Browser()).at(0);
   for (int i = 0; i < 1000; ++i)
     host.PageCall(Browser(), kGame, object, u"JSCallCpp",
-                  {Text(u"t"), Text(kPortal + u"/flood/" + U16(std::to_string(i).c_str()))});
+                  {Text(u"t"), Text(kPortal + u"/flood/" + zhost::Utf16(std::to_string(i)))});
   EXPECT_EQ(Tabs().m_entries.size(), 50u);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 const std::u16string kGame = std::u16string(ZIMBREL_PORTAL_BASE) + u"/zimbrel_game.php";
 
-std::u16string Address(int n) { return u"http://portal.test/page" + U16(std::to_string(n).c_str()); }
+std::u16string Address(int n) { return u"http://portal.test/page" + zhost::Utf16(std::to_string(n)); }
 
 class TabManagerTest : public DialogTest {
  protected:

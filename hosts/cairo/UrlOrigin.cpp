@@ -2,17 +2,17 @@
 
 #include <glib.h>
 
+#include "host/Text.h"
+
 namespace zhost {
 
 std::u16string UrlOrigin(const std::u16string& url) {
   // The parser reads up to the first NUL: an address holding one has no origin.
   if (url.find(u'\0') != std::u16string::npos) return u"";
-  glong read = 0, written = 0;
-  gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(url.data()), static_cast<glong>(url.size()), &read,
-                                &written, nullptr);
-  if (utf8 == nullptr) return u"";
-  GUri* uri = g_uri_parse(utf8, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
-  g_free(utf8);
+  // A lone surrogate reads as U+FFFD, as a browser reads addresses.
+  const std::string utf8 = Utf8(url);
+  GUri* uri = g_uri_parse(utf8.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+                          nullptr);
   if (uri == nullptr) return u"";
   std::u16string origin;
   const char* scheme = g_uri_get_scheme(uri);
@@ -24,9 +24,7 @@ std::u16string UrlOrigin(const std::u16string& url) {
     if (port < 0) port = g_str_equal(lowerScheme, "https") ? 443 : g_str_equal(lowerScheme, "http") ? 80 : -1;
     if (port >= 0) {
       gchar* text = g_strdup_printf("%s://%s:%d", lowerScheme, lowerHost, port);
-      gunichar2* wide = g_utf8_to_utf16(text, -1, nullptr, &written, nullptr);
-      if (wide != nullptr) origin.assign(reinterpret_cast<const char16_t*>(wide), static_cast<size_t>(written));
-      g_free(wide);
+      origin = Utf16(text);
       g_free(text);
     }
     g_free(lowerScheme);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "GtkConvert.h"
 #include "PageMessage.h"
+#include "host/Text.h"
 
 namespace zhost {
 

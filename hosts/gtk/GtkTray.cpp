@@ -23,6 +23,7 @@
 
 #include "GtkConvert.h"
 #include "GtkTrayXEmbed.h"
+#include "host/Text.h"
 
 namespace zhost {
 

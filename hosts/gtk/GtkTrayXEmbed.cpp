@@ -1,6 +1,7 @@
 #include "GtkTrayXEmbed.h"
 
 #include "GtkConvert.h"
+#include "host/Text.h"
 
 #include <gdk/gdkx.h>
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/Text.h"
+
 namespace zhost {
 
 namespace {
@@ -64,22 +66,13 @@ class Reader {
         }
         continue;
       }
-      // UTF-8 to UTF-16; malformed input is refused.
-      int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-      if (extra < 0) return std::nullopt;
-      std::uint32_t cp = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-      for (int i = 0; i < extra; ++i) {
-        if (m_at >= m_text.size() || (static_cast<unsigned char>(m_text[m_at]) & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (static_cast<unsigned char>(m_text[m_at++]) & 0x3F);
-      }
-      static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-      if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-      if (cp >= 0x10000) {
-        out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-      } else {
-        out.push_back(static_cast<char16_t>(cp));
-      }
+      // Plain characters up to the next quote, backslash or control character;
+      // bytes that are not UTF-8 read as U+FFFD, as everywhere in the host.
+      size_t run = m_at - 1;
+      while (m_at < m_text.size() && m_text[m_at] != '"' && m_text[m_at] != '\\' &&
+             static_cast<unsigned char>(m_text[m_at]) >= 0x20)
+        ++m_at;
+      out += Utf16(m_text.substr(run, m_at - run));
     }
     return std::nullopt;
   }

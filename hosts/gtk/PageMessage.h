@@ -21,6 +21,7 @@ struct PageMessage {
 };
 
 // The message in `json`, or nothing when it is not exactly of that shape.
+// Bytes that are not UTF-8 read as U+FFFD.
 std::optional<PageMessage> DecodePageMessage(std::string_view json);
 
 }  // namespace zhost

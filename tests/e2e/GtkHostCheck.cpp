@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "GtkConvert.h"
 #include "GtkHost.h"
+#include "host/Text.h"
 
 namespace {
 

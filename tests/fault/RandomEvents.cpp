@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "FileFind.h"
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
 #include "WinApi.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
 #include "controls/StaticEx.h"
+#include "host/Text.h"
 #include "private/WindowSystem.h"
 #include "tabs/TabManager.h"
 
@@ -83,7 +83,7 @@ RandomSession::RandomSession(zhost::HeadlessHost& host, std::uint64_t seed) : m_
   fs::create_directories(m_cache);
   fs::create_directories(m_victim.parent_path());
   std::ofstream(m_victim) << "not part of the cache";
-  m_host.SetCacheFolder(zplat::ModelPath(m_cache.string()));
+  m_host.SetCacheFolder(zhost::ModelPath(m_cache.string()));
   m_host.SetPageFunctions({u"SaveCppObject"});
 
   m_cost = MeasureTabCost(m_host);

@@ -22,7 +22,7 @@ constexpr int kWarmUpCycles = 1000;
 constexpr int kCloseAllEvery = 100;  // the first tab goes too, then opens again
 constexpr int kFillEvery = 250;      // every id of the pool in use
 
-std::u16string Num(long n) { return U16(std::to_string(n).c_str()); }
+std::u16string Num(long n) { return zhost::Utf16(std::to_string(n)); }
 
 zhost::PageValue Text(const std::u16string& s) {
   return zhost::PageValue{zhost::PageValue::Kind::String, false, 0, s, 0};

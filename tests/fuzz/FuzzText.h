@@ -1,6 +1,7 @@
 // Reading the fuzzers' inputs: lines of tab-separated fields, and UTF-8
 // made into UTF-16 where a byte that is not UTF-8 becomes the lone surrogate
-// U+DC00 + byte, so every string a page could hand over is reachable.
+// U+DC00 + byte, so every string a page could hand over is reachable (the
+// program's own converter, host/Text.h, would make them U+FFFD).
 #pragma once
 
 #include <cstddef>

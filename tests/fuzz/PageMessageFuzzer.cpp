@@ -3,7 +3,8 @@
 // written out again decodes to the same message. A page can never make an
 // object reference or an undefined value out of a message.
 //
-// An input is the message text as the web engine hands it over.
+// An input is the message text as the web engine hands it over; inside
+// strings, bytes that are not UTF-8 read as U+FFFD.
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "DialogFixture.h"
-#include "FileFind.h"
+#include "host/Text.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(PathRoundTripTest, ANameHoldingTheBackslashStandInComesBackUnchanged) {
   const std::string native = "cache/f\xEF\x81\x9C" "0.bin";
-  EXPECT_EQ(zplat::NativePath(zplat::ModelPath(native)), native);
+  EXPECT_EQ(zhost::NativePath(zhost::ModelPath(native)), native);
 }
 
 class PathRoundTripDialogTest : public DialogTest {};
@@ -28,7 +28,7 @@ TEST_F(PathRoundTripDialogTest, ClearingTheCacheDeletesAFileWhoseNameHoldsTheSta
   std::ofstream(folder / "f\xEF\x81\x9C" "0.bin") << "cached";
   std::ofstream(folder / "f\\0.bin") << "cached";  // a real "\" in a name
 
-  dlg->ClearFolder(zplat::ModelPath(folder.string()).c_str());
+  dlg->ClearFolder(zhost::ModelPath(folder.string()).c_str());
 
   std::vector<std::string> left;
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
