@@ -35,6 +35,10 @@ class DialogTest : public HeadlessTest {
   void Resize(int w, int h);
   // A child window's rectangle in the dialog's client coordinates.
   CRect ClientRectOf(CWnd* wnd) const;
+  // Every chrome control, and the clear-cache area the dialog keeps, sits where
+  // ChromeLayout puts it for the dialog's present window size (the size the
+  // dialog's layout pass reads). The figures themselves are in ChromeLayoutTest.
+  void ExpectChromeWhereChromeLayoutPutsIt() const;
   // Addresses the browser of a tab was sent to, in order.
   const std::vector<std::u16string>& Navigations(const TabEntry& entry) const;
   void OpenInTab(const char16_t* title, const char16_t* address) {
