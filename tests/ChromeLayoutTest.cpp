@@ -4,34 +4,123 @@
 #include "app/ChromeLayout.h"
 #include "res/resource.h"
 
+// Comparison and readable failure messages for the layout's records; local to
+// this file (the dialog tests print rectangles through DialogFixture.h).
+static bool operator==(const ChromePlacement& a, const ChromePlacement& b) {
+  return a.nID == b.nID && a.x == b.x && a.y == b.y && a.cx == b.cx && a.cy == b.cy;
+}
+static void PrintTo(const ChromePlacement& p, std::ostream* os) {
+  *os << "{id " << p.nID << ", " << p.x << ", " << p.y << ", " << p.cx << "x" << p.cy << "}";
+}
+namespace zhost {  // where RECT lives, for the test framework to find it
+static void PrintTo(const RECT& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+}  // namespace zhost
+
 namespace {
 
-TEST(ChromeLayoutTest, PlacesEverythingForAnEightHundredBySixHundredWindow) {
-  ChromeLayoutResult r = ChromeLayout(800, 600);
-  const ChromePlacement expected[] = {
-      {IDC_MIN, 690, 0, 34, 22},     {IDC_MAX, 725, 0, 34, 22},       {IDC_CLOSE, 760, 0, 34, 22},
-      {IDC_LINE1, 759, 0, 1, 19},    {IDC_LINE2, 724, 0, 1, 19},      {IDC_GRIP, 790, 590, 8, 8},
-      {IDC_VERSION, 20, 575, 100, 15}, {IDC_BOSSKEY, 680, 575, 100, 15}, {IDC_CLEAR_CACHE, 620, 10, 60, 20},
-  };
-  for (int i = 0; i < ChromeLayoutResult::kPlacements; ++i) {
-    const ChromePlacement& got = r.placements[i];
-    const ChromePlacement& want = expected[i];
-    EXPECT_EQ(got.nID, want.nID) << i;
-    EXPECT_EQ((RECT{got.x, got.y, got.cx, got.cy}), (RECT{want.x, want.y, want.cx, want.cy})) << want.nID;
-  }
-  EXPECT_EQ(r.rcClearCache, (RECT{620, 10, 680, 30}));
-  EXPECT_EQ(r.repaint[0], (RECT{690, 0, 800, 22}));
-  EXPECT_EQ(r.repaint[1], (RECT{680, 575, 800, 600}));
-  EXPECT_EQ(r.repaint[2], (RECT{620, 10, 740, 30}));
-}
+// Every figure of the chrome's layout, by window size. The dialog tests only
+// check that the dialog applies ChromeLayout; the figures live here.
+struct LayoutCase {
+  const char* what;
+  int W, H;
+  ChromeLayoutResult expected;
+};
 
-TEST(ChromeLayoutTest, ClampsNothingInANarrowWindow) {
-  ChromeLayoutResult r = ChromeLayout(150, 40);
-  EXPECT_EQ(r.placements[0].x, 40);    // minimize
-  EXPECT_EQ(r.placements[8].x, -30);   // clear-cache label
-  EXPECT_EQ(r.placements[6].y, 15);    // version text
-  EXPECT_EQ(r.repaint[2].left, -30);
-  EXPECT_EQ(ChromeLayout(100, 20).placements[0].x, -10);
+const LayoutCase kLayoutCases[] = {
+    {"the normal size",
+     800,
+     600,
+     {{
+          {IDC_MIN, 690, 0, 34, 22},
+          {IDC_MAX, 725, 0, 34, 22},
+          {IDC_CLOSE, 760, 0, 34, 22},
+          {IDC_LINE1, 759, 0, 1, 19},
+          {IDC_LINE2, 724, 0, 1, 19},
+          {IDC_GRIP, 790, 590, 8, 8},
+          {IDC_VERSION, 20, 575, 100, 15},
+          {IDC_BOSSKEY, 680, 575, 100, 15},
+          {IDC_CLEAR_CACHE, 620, 10, 60, 20},
+      },
+      RECT{620, 10, 680, 30},
+      {RECT{690, 0, 800, 22}, RECT{680, 575, 800, 600}, RECT{620, 10, 740, 30}}}},
+    {"a window dragged larger",
+     900,
+     650,
+     {{
+          {IDC_MIN, 790, 0, 34, 22},
+          {IDC_MAX, 825, 0, 34, 22},
+          {IDC_CLOSE, 860, 0, 34, 22},
+          {IDC_LINE1, 859, 0, 1, 19},
+          {IDC_LINE2, 824, 0, 1, 19},
+          {IDC_GRIP, 890, 640, 8, 8},
+          {IDC_VERSION, 20, 625, 100, 15},
+          {IDC_BOSSKEY, 780, 625, 100, 15},
+          {IDC_CLEAR_CACHE, 720, 10, 60, 20},
+      },
+      RECT{720, 10, 780, 30},
+      {RECT{790, 0, 900, 22}, RECT{780, 625, 900, 650}, RECT{720, 10, 840, 30}}}},
+    {"maximized into a 1920x1040 work area",
+     1920,
+     1040,
+     {{
+          {IDC_MIN, 1810, 0, 34, 22},
+          {IDC_MAX, 1845, 0, 34, 22},
+          {IDC_CLOSE, 1880, 0, 34, 22},
+          {IDC_LINE1, 1879, 0, 1, 19},
+          {IDC_LINE2, 1844, 0, 1, 19},
+          {IDC_GRIP, 1910, 1030, 8, 8},
+          {IDC_VERSION, 20, 1015, 100, 15},
+          {IDC_BOSSKEY, 1800, 1015, 100, 15},
+          {IDC_CLEAR_CACHE, 1740, 10, 60, 20},
+      },
+      RECT{1740, 10, 1800, 30},
+      {RECT{1810, 0, 1920, 22}, RECT{1800, 1015, 1920, 1040}, RECT{1740, 10, 1860, 30}}}},
+    {"a narrow window: nothing is clamped, the clear-cache label leaves at the left",
+     150,
+     40,
+     {{
+          {IDC_MIN, 40, 0, 34, 22},
+          {IDC_MAX, 75, 0, 34, 22},
+          {IDC_CLOSE, 110, 0, 34, 22},
+          {IDC_LINE1, 109, 0, 1, 19},
+          {IDC_LINE2, 74, 0, 1, 19},
+          {IDC_GRIP, 140, 30, 8, 8},
+          {IDC_VERSION, 20, 15, 100, 15},
+          {IDC_BOSSKEY, 30, 15, 100, 15},
+          {IDC_CLEAR_CACHE, -30, 10, 60, 20},
+      },
+      RECT{-30, 10, 30, 30},
+      {RECT{40, 0, 150, 22}, RECT{30, 15, 150, 40}, RECT{-30, 10, 90, 30}}}},
+    {"a tiny window: the minimize button and the bottom texts leave too",
+     100,
+     20,
+     {{
+          {IDC_MIN, -10, 0, 34, 22},
+          {IDC_MAX, 25, 0, 34, 22},
+          {IDC_CLOSE, 60, 0, 34, 22},
+          {IDC_LINE1, 59, 0, 1, 19},
+          {IDC_LINE2, 24, 0, 1, 19},
+          {IDC_GRIP, 90, 10, 8, 8},
+          {IDC_VERSION, 20, -5, 100, 15},
+          {IDC_BOSSKEY, -20, -5, 100, 15},
+          {IDC_CLEAR_CACHE, -80, 10, 60, 20},
+      },
+      RECT{-80, 10, -20, 30},
+      {RECT{-10, 0, 100, 22}, RECT{-20, -5, 100, 20}, RECT{-80, 10, 40, 30}}}},
+};
+
+TEST(ChromeLayoutTest, PlacesEveryControlAndRepaintAreaForEachWindowSize) {
+  for (const LayoutCase& c : kLayoutCases) {
+    SCOPED_TRACE(::testing::Message() << c.W << "x" << c.H << ", " << c.what);
+    const ChromeLayoutResult got = ChromeLayout(c.W, c.H);
+    // In the order the dialog applies them.
+    for (int i = 0; i < ChromeLayoutResult::kPlacements; ++i)
+      EXPECT_EQ(got.placements[i], c.expected.placements[i]) << "placement " << i;
+    EXPECT_EQ(got.rcClearCache, c.expected.rcClearCache);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(got.repaint[i], c.expected.repaint[i]) << "repaint area " << i;
+  }
 }
 
 TEST(ChromeLayoutTest, ResizeHitTestZones) {

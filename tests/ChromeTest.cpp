@@ -13,17 +13,18 @@ class ChromeTest : public DialogTest {
     dlg->GetWindowRect(&rc);
     return rc;
   }
+  // The active page's area, which ChromeLayout does not give: below the tab row,
+  // one pixel past the left edge, as wide as the window, 110 pixels less high.
+  CRect PageArea() const {
+    CRect win = WindowRect();
+    return CRect(-1, 78, win.Width() - 1, win.Height() - 32);
+  }
+  CExplorerWebeb* Page() const { return Tabs().m_entries[0].pBrowser; }
 };
 
 TEST_F(ChromeTest, TheFirstLayoutPassUsesTheRealWindowSize) {
-  CRect win = WindowRect();
-  const int W = win.Width(), H = win.Height();
-  EXPECT_EQ(Rect(IDC_MIN), CRect(W - 110, 0, W - 76, 22));
-  EXPECT_EQ(Rect(IDC_CLOSE), CRect(W - 40, 0, W - 6, 22));
-  EXPECT_EQ(Rect(IDC_GRIP), CRect(W - 10, H - 10, W - 2, H - 2));
-  EXPECT_EQ(Rect(IDC_VERSION), CRect(20, H - 25, 120, H - 10));
-  EXPECT_EQ(Rect(IDC_BOSSKEY), CRect(W - 120, H - 25, W - 20, H - 10));
-  EXPECT_EQ(ClientRectOf(Tabs().m_entries[0].pBrowser), CRect(-1, 78, W - 1, H - 32));
+  ExpectChromeWhereChromeLayoutPutsIt();
+  EXPECT_EQ(ClientRectOf(Page()), PageArea());
 }
 
 TEST_F(ChromeTest, ASizeMessageBeforeInitialisationMovesNothing) {
@@ -36,16 +37,18 @@ TEST_F(ChromeTest, ASizeMessageBeforeInitialisationMovesNothing) {
   EXPECT_EQ(Rect(IDC_MIN), before);
   dlg->m_bInitialized = true;
   dlg->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-  EXPECT_EQ(Rect(IDC_MIN), CRect(790, 0, 824, 22));
+  ExpectChromeWhereChromeLayoutPutsIt();  // for 900x650, a size the message does not carry
 }
 
 TEST_F(ChromeTest, EverySizeChangeLaysOutTheChromeAndThePage) {
-  Resize(800, 600);
-  EXPECT_EQ(Rect(IDC_MAX), CRect(725, 0, 759, 22));
-  EXPECT_EQ(Rect(IDC_LINE2), CRect(724, 0, 725, 19));
-  EXPECT_EQ(Rect(IDC_LINE1), CRect(759, 0, 760, 19));
-  EXPECT_EQ(Rect(IDC_BOSSKEY), CRect(680, 575, 780, 590));
-  EXPECT_EQ(host.WebViewOf(Tabs().m_entries[0].pBrowser->m_hWnd)->rect, (RECT{-1, 78, 799, 568}));
+  for (SIZE size : {SIZE{800, 600}, SIZE{1024, 768}, SIZE{640, 480}}) {
+    SCOPED_TRACE(::testing::Message() << size.cx << "x" << size.cy);
+    Resize(size.cx, size.cy);
+    ASSERT_EQ(WindowRect(), CRect(0, 0, size.cx, size.cy));
+    ExpectChromeWhereChromeLayoutPutsIt();
+    // The window sits at the screen's corner, so the host's page is where the dialog put it.
+    EXPECT_EQ(host.WebViewOf(Page()->m_hWnd)->rect, static_cast<RECT>(PageArea()));
+  }
 }
 
 TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
@@ -56,14 +59,14 @@ TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
   host.Pump();
   EXPECT_TRUE(dlg->m_bMaximized);
   EXPECT_EQ(WindowRect(), CRect(0, 0, 1920, 1040));
-  EXPECT_EQ(Rect(IDC_CLOSE), CRect(1880, 0, 1914, 22));
+  ExpectChromeWhereChromeLayoutPutsIt();
   EXPECT_EQ(host.SurfaceOf(Top())->rect, (RECT{0, 0, 1920, 1040}));
 
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
   host.Pump();
   EXPECT_FALSE(dlg->m_bMaximized);
   EXPECT_EQ(WindowRect(), CRect(100, 50, 900, 650));
-  EXPECT_EQ(Rect(IDC_CLOSE), CRect(760, 0, 794, 22));
+  ExpectChromeWhereChromeLayoutPutsIt();
 }
 
 TEST_F(ChromeTest, MaximizeUsesTheWorkAreasBottomFromTheScreenCorner) {
@@ -147,8 +150,9 @@ TEST_F(ChromeTest, TheRightAndBottomEdgesResizeAndTheLayoutFollows) {
     host.MouseDown(c.x, c.y);
     host.MouseMove(c.x + c.dx, c.y + c.dy);
     host.MouseUp(c.x + c.dx, c.y + c.dy);
-    EXPECT_EQ(WindowRect(), c.expected) << c.x << "," << c.y;
-    EXPECT_EQ(Rect(IDC_CLOSE).left, c.expected.Width() - 40);
+    SCOPED_TRACE(::testing::Message() << "pressed at " << c.x << "," << c.y);
+    EXPECT_EQ(WindowRect(), c.expected);
+    ExpectChromeWhereChromeLayoutPutsIt();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 
+#include "app/ChromeLayout.h"
 #include "private/WindowSystem.h"
 
 void HeadlessTest::SetUp() { zhost::InstallHost(&host); }
@@ -32,6 +33,22 @@ CRect DialogTest::ClientRectOf(CWnd* wnd) const {
   wnd->GetWindowRect(&rc);
   dlg->ScreenToClient(&rc);
   return rc;
+}
+
+void DialogTest::ExpectChromeWhereChromeLayoutPutsIt() const {
+  CRect win;
+  dlg->GetWindowRect(&win);
+  const ChromeLayoutResult layout = ChromeLayout(win.Width(), win.Height());
+  for (const ChromePlacement& p : layout.placements) {
+    CWnd* control = dlg->GetDlgItem(p.nID);
+    if (control == nullptr) {
+      ADD_FAILURE() << "no control " << p.nID;
+      continue;
+    }
+    EXPECT_EQ(ClientRectOf(control), CRect(p.x, p.y, p.x + p.cx, p.y + p.cy))
+        << "control " << p.nID << " in a " << win.Width() << "x" << win.Height() << " window";
+  }
+  EXPECT_EQ(dlg->m_rcClearCache, layout.rcClearCache) << "in a " << win.Width() << "x" << win.Height() << " window";
 }
 
 const std::vector<std::u16string>& DialogTest::Navigations(const TabEntry& entry) const {

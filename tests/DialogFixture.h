@@ -33,6 +33,10 @@ class DialogTest : public HeadlessTest {
   void Resize(int w, int h);
   // A child window's rectangle in the dialog's client coordinates.
   CRect ClientRectOf(CWnd* wnd) const;
+  // Every chrome control, and the clear-cache area the dialog keeps, sits where
+  // ChromeLayout puts it for the dialog's present window size (the size the
+  // dialog's layout pass reads). The figures themselves are in ChromeLayoutTest.
+  void ExpectChromeWhereChromeLayoutPutsIt() const;
   // Addresses the browser of a tab was sent to, in order.
   const std::vector<std::u16string>& Navigations(const TabEntry& entry) const;
   void OpenInTab(const char16_t* title, const char16_t* address) {
@@ -44,8 +48,10 @@ class DialogTest : public HeadlessTest {
 };
 
 // Readable failure messages for the geometry records.
+namespace zhost {  // where RECT lives, for the test framework to find it
 inline void PrintTo(const RECT& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-inline void PrintTo(const CRect& r, std::ostream* os) { PrintTo(static_cast<const RECT&>(r), os); }
+}  // namespace zhost
+inline void PrintTo(const CRect& r, std::ostream* os) { zhost::PrintTo(static_cast<const RECT&>(r), os); }
 inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
