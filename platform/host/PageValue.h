@@ -16,9 +16,9 @@ struct PageValue {
   Kind kind = Kind::Undefined;
   bool boolean = false;
   double number = 0;
-  std::u16string text;   // String
-  unsigned object = 0;   // Object: an object the layer handed to the page
-  PageMethods methods;   // Object: what the page may call on it; null for nothing
+  std::u16string text;    // String
+  unsigned object = 0;    // Object: an object the layer handed to the page
+  PageMethods methods{};  // Object: what the page may call on it; null for nothing
 };
 
 // A method a page may call on a handed object: exactly these arguments, first to last.
