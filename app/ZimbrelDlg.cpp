@@ -27,8 +27,10 @@ BEGIN_MESSAGE_MAP(CZimbrelDlg, CDialogEx)
 END_MESSAGE_MAP()
 
 CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} {
-  // Only the portal's own pages may receive this automation object and call it.
+  // Only the portal's own pages may receive this automation object and call
+  // it; they learn its methods from the table.
   AfxSetTrustedScriptOrigins(ZIMBREL_PORTAL_ORIGINS);
+  AfxRegisterScriptMethods(static_cast<IDispatch*>(this), m_scriptMethods);
   for (NavLabel& slot : m_navLabels) slot = NavLabel{nullptr, RECT{0, 0, 0, 0}};
   m_rcClearCache = RECT{0, 0, 0, 0};
   m_hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -39,6 +41,7 @@ CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} 
 }
 
 CZimbrelDlg::~CZimbrelDlg() {
+  AfxRevokeScriptMethods(static_cast<IDispatch*>(this));
   if (m_pTabManager != nullptr) {
     delete m_pTabManager;
     m_pTabManager = nullptr;

@@ -47,7 +47,8 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   CStaticEx* m_pClearCacheLabel;
   bool m_bMaximized;
 
-  // IDispatch: the automation object handed to pages.
+  // IDispatch: the automation object handed to pages, and its methods.
+  static const AFX_SCRIPT_METHOD m_scriptMethods[];
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
   ULONG AddRef() override;
   ULONG Release() override;

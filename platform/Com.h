@@ -36,11 +36,20 @@ enum VARENUM : VARTYPE {
   VT_BOOL = 11, VT_VARIANT = 12, VT_UNKNOWN = 13, VT_BYREF = 0x4000
 };
 
-// Parameter codes for InvokeHelper: strings of VT codes, by-reference ones marked 0x40.
+// Parameter codes of InvokeHelper, event sinks and script methods: strings of
+// VT codes, by-reference ones marked 0x40.
 #define VTS_I4 "\x03"
+#define VTS_R8 "\x05"
 #define VTS_BSTR "\x08"
 #define VTS_DISPATCH "\x09"
+#define VTS_BOOL "\x0B"
 #define VTS_PVARIANT "\x4C"
+
+// The variant type of one such code.
+constexpr VARTYPE AfxVarTypeOfVts(char code) {
+  auto c = static_cast<unsigned char>(code);
+  return (c & 0x40) != 0 ? static_cast<VARTYPE>(VT_BYREF | (c & 0x3F)) : c;
+}
 
 extern const IID IID_NULL;
 extern const IID IID_IUnknown;

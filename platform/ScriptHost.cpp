@@ -26,6 +26,22 @@ std::u16string DocumentUrlOf(HWND browser) {
   return view != nullptr ? view->DocumentUrl() : u"";
 }
 
+std::map<IDispatch*, zhost::PageMethods>& ScriptMethods() {
+  static std::map<IDispatch*, zhost::PageMethods> methods;
+  return methods;
+}
+
+// The kind of page value that DispatchPageCall turns into a variant of type
+// `code` (a VTS_ code), if any.
+bool PageKindOf(char code, zhost::PageValue::Kind* kind) {
+  switch (AfxVarTypeOfVts(code)) {
+    case VT_BOOL: *kind = zhost::PageValue::Kind::Boolean; return true;
+    case VT_R8: *kind = zhost::PageValue::Kind::Number; return true;
+    case VT_BSTR: *kind = zhost::PageValue::Kind::String; return true;
+    default: return false;
+  }
+}
+
 bool IsTrustedUrl(const std::u16string& url) {
   std::u16string origin = Ws().Host().OriginOf(url);
   const auto& trusted = TrustedOrigins();
@@ -100,6 +116,8 @@ class ScriptObject : public IDispatch {
           } else {
             value.kind = zhost::PageValue::Kind::Object;
             value.object = PageObjectId(m_browser, v.pdispVal);
+            if (auto found = ScriptMethods().find(v.pdispVal); found != ScriptMethods().end())
+              value.methods = found->second;
           }
           break;
         default: return DISP_E_TYPEMISMATCH;
@@ -235,3 +253,17 @@ HRESULT DispatchPageCall(HWND browser, const std::u16string& frameUrl, unsigned 
 }
 
 }  // namespace zplat
+
+void AfxRegisterScriptMethods(IDispatch* pObject, const AFX_SCRIPT_METHOD* pMethods) {
+  auto methods = std::make_shared<std::vector<zhost::PageMethod>>();
+  for (const AFX_SCRIPT_METHOD* p = pMethods; p != nullptr && p->lpszName != nullptr; ++p) {
+    zhost::PageMethod method{p->lpszName, {}};
+    bool convertible = true;
+    for (const char* code = p->lpszParams; convertible && code != nullptr && *code != 0; ++code)
+      convertible = zplat::PageKindOf(*code, &method.args.emplace_back());
+    if (convertible) methods->push_back(std::move(method));
+  }
+  zplat::ScriptMethods()[pObject] = std::move(methods);
+}
+
+void AfxRevokeScriptMethods(IDispatch* pObject) { zplat::ScriptMethods().erase(pObject); }

@@ -35,3 +35,17 @@ HRESULT DispatchPageCall(HWND browser, const std::u16string& frameUrl, unsigned 
 // Origins whose documents may receive the program's automation objects and
 // call them: addresses or origins separated by ";".
 inline void AfxSetTrustedScriptOrigins(LPCWSTR list) { zplat::SetTrustedScriptOrigins(list != nullptr ? list : u""); }
+
+// A method of an automation object that pages may call: its name, dispatch id
+// and argument types as VTS_ codes, first to last. A table ends with a null name.
+struct AFX_SCRIPT_METHOD {
+  LPCWSTR lpszName;
+  DISPID dispid;
+  const char* lpszParams;
+};
+
+// Pages handed `pObject` learn these methods, to refuse wrong calls before
+// they travel; methods with an argument type no page value becomes are left
+// out. An object without a table reaches pages with no methods.
+void AfxRegisterScriptMethods(IDispatch* pObject, const AFX_SCRIPT_METHOD* pMethods);
+void AfxRevokeScriptMethods(IDispatch* pObject);

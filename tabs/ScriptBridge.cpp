@@ -5,6 +5,8 @@
 #include "../controls/ExplorerWebeb.h"
 #include "TabManager.h"
 
+#include <string_view>
+
 namespace {
 constexpr DISPID DISPID_JSCALLCPP = 123;
 
@@ -29,7 +31,35 @@ bool IsWebAddress(const OLECHAR* address) {
   }
   return scheme == u"http" || scheme == u"https";
 }
+
+const AFX_SCRIPT_METHOD* FindMethod(const OLECHAR* name) {
+  for (const AFX_SCRIPT_METHOD* p = CZimbrelDlg::m_scriptMethods; p->lpszName != nullptr; ++p)
+    if (IsName(name, p->lpszName)) return p;
+  return nullptr;
+}
+
+const AFX_SCRIPT_METHOD* FindMethod(DISPID dispid) {
+  for (const AFX_SCRIPT_METHOD* p = CZimbrelDlg::m_scriptMethods; p->lpszName != nullptr; ++p)
+    if (p->dispid == dispid) return p;
+  return nullptr;
+}
+
+// Exactly the method's arguments, each of exactly its type (arriving last first).
+bool HasShape(const DISPPARAMS* pParams, const AFX_SCRIPT_METHOD* pMethod) {
+  std::string_view codes = pMethod->lpszParams;
+  if (pParams == nullptr || pParams->cArgs != codes.size() || (!codes.empty() && pParams->rgvarg == nullptr))
+    return false;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (pParams->rgvarg[codes.size() - 1 - i].vt != AfxVarTypeOfVts(codes[i])) return false;
+  return true;
+}
 }  // namespace
+
+// The methods pages may call; pages learn this table through the layer.
+const AFX_SCRIPT_METHOD CZimbrelDlg::m_scriptMethods[] = {
+  {u"JSCallCpp", DISPID_JSCALLCPP, VTS_BSTR VTS_BSTR},
+  {nullptr, 0, nullptr}
+};
 
 BEGIN_EVENTSINK_MAP(CZimbrelDlg, CDialogEx)
   ON_EVENT_RANGE(CZimbrelDlg, TAB_ID_FIRST + BROWSER_ID_OFFSET, TAB_ID_FIRST + TAB_ID_COUNT + BROWSER_ID_OFFSET,
@@ -53,17 +83,18 @@ HRESULT CZimbrelDlg::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
 HRESULT CZimbrelDlg::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) {
   if (cNames != 1 || rgszNames == nullptr || rgDispId == nullptr) return E_NOTIMPL;
-  if (!IsName(rgszNames[0], u"JSCallCpp")) return E_NOTIMPL;
-  rgDispId[0] = DISPID_JSCALLCPP;
+  const AFX_SCRIPT_METHOD* pMethod = FindMethod(rgszNames[0]);
+  if (pMethod == nullptr) return E_NOTIMPL;
+  rgDispId[0] = pMethod->dispid;
   return S_OK;
 }
 
 HRESULT CZimbrelDlg::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS* pDispParams, VARIANT*, EXCEPINFO*,
                             UINT*) {
-  if (dispIdMember != DISPID_JSCALLCPP) return E_NOTIMPL;
-  if (pDispParams == nullptr || pDispParams->cArgs != 2 || pDispParams->rgvarg == nullptr) return E_NOTIMPL;
-  if (pDispParams->rgvarg[0].vt != VT_BSTR || pDispParams->rgvarg[1].vt != VT_BSTR) return E_NOTIMPL;
-  // Arguments arrive last first: the title is the script's first argument.
+  const AFX_SCRIPT_METHOD* pMethod = FindMethod(dispIdMember);
+  if (pMethod == nullptr || !HasShape(pDispParams, pMethod)) return E_NOTIMPL;
+  // JSCallCpp, the table's one method. Arguments arrive last first: the title
+  // is the script's first argument.
   BSTR title = pDispParams->rgvarg[1].bstrVal;
   BSTR address = pDispParams->rgvarg[0].bstrVal;
   if (title == nullptr || address == nullptr) return S_OK;

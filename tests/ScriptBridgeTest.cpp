@@ -13,6 +13,42 @@ const std::u16string kGame = kPortal + u"/zimbrel_game.php";
 zhost::PageValue Text(const std::u16string& s) { return zhost::PageValue{Kind::String, false, 0, s, 0}; }
 zhost::PageValue Number(double n) { return zhost::PageValue{Kind::Number, false, n, u"", 0}; }
 
+// "Name(kind, kind) Name()" of the methods a page learns for a handed object.
+std::string Describe(const zhost::PageMethods& methods) {
+  static const char* const kKinds[] = {"undefined", "null", "boolean", "number", "string", "object"};
+  std::string out;
+  for (size_t i = 0; methods != nullptr && i < methods->size(); ++i) {
+    const zhost::PageMethod& m = (*methods)[i];
+    out += (i != 0 ? " " : "") + zhost::Utf8(m.name) + "(";
+    for (size_t k = 0; k < m.args.size(); ++k) out += (k != 0 ? ", " : "") + std::string(kKinds[static_cast<int>(m.args[k])]);
+    out += ")";
+  }
+  return out;
+}
+
+// An automation object of no program: counted references, no methods of its own.
+class CBareObject : public IDispatch {
+ public:
+  virtual ~CBareObject() = default;
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv != nullptr) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_nRefs; }
+  ULONG Release() override {
+    ULONG n = --m_nRefs;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ private:
+  ULONG m_nRefs = 1;
+};
+
 // Counts the references taken on the automation object.
 class CCountingDlg : public CZimbrelDlg {
  public:
@@ -61,6 +97,30 @@ class ScriptBridgeTest : public DialogTest {
           call.args[0].kind == Kind::Object)
         ids.push_back(call.args[0].object);
     return ids;
+  }
+  // Hands `object` to the page's SaveCppObject the way the dialog does, and
+  // returns the value the page received.
+  zhost::PageValue HandOver(IDispatch* object) {
+    IDispatch* pDocument = zplat::NewDocumentObject(Browser());
+    IHTMLDocument2* pHtml = nullptr;
+    IDispatch* pScript = nullptr;
+    EXPECT_EQ(pDocument->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&pHtml)), S_OK);
+    EXPECT_EQ(pHtml->get_Script(&pScript), S_OK);
+    OLECHAR name[] = u"SaveCppObject";
+    LPOLESTR names[] = {name};
+    DISPID dispid = 0;
+    EXPECT_EQ(pScript->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_DISPATCH;
+    argument.pdispVal = object;
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    EXPECT_EQ(pScript->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                              nullptr), S_OK);
+    pScript->Release();
+    pHtml->Release();
+    pDocument->Release();
+    return host.FunctionCalls().back().args.at(0);
   }
 };
 
@@ -140,6 +200,40 @@ TEST_F(ScriptBridgeTest, EveryCompletedDocumentOfATrustedPageReceivesTheObject) 
   host.PageCall(Browser(), kGame, handed[0], u"OpenAnything", {Text(u"x"), Text(kPortal + u"/b")});
   host.PageCall(Browser(), kGame, 99, u"JSCallCpp", {Text(u"x"), Text(kPortal + u"/c")});
   EXPECT_EQ(Tabs().m_entries.size(), 2u);
+}
+
+TEST_F(ScriptBridgeTest, TheHandedObjectDescribesExactlyTheDialogsMethods) {
+  host.SetPageFunctions({u"SaveCppObject"});
+  host.CompleteDocument(Browser(), true);
+  host.CompleteDocument(Browser(), false, kPortal + u"/frame.html");
+  size_t handed = 0;
+  for (const auto& call : host.FunctionCalls()) {
+    ASSERT_EQ(call.args.size(), 1u);
+    ASSERT_EQ(call.args[0].kind, Kind::Object);
+    EXPECT_EQ(Describe(call.args[0].methods), "JSCallCpp(string, string)");
+    ++handed;
+  }
+  EXPECT_EQ(handed, 2u);
+}
+
+TEST_F(ScriptBridgeTest, ObjectsReachPagesWithTheirRegisteredMethodsOnly) {
+  host.SetPageFunctions({u"SaveCppObject"});
+  host.CompleteDocument(Browser(), true);
+  auto* pObject = new CBareObject;
+  EXPECT_EQ(HandOver(pObject).methods, nullptr);  // no table: nothing to call
+
+  // Only methods whose every argument a page value can become are offered:
+  // numbers arrive as VT_R8, never VT_I4, and nothing arrives by reference.
+  static const AFX_SCRIPT_METHOD methods[] = {
+    {u"Count", 1, VTS_I4}, {u"Stop", 2, ""}, {u"Say", 3, VTS_BSTR VTS_R8 VTS_BOOL}, {u"Keep", 4, VTS_PVARIANT},
+    {u"Give", 5, VTS_DISPATCH}, {nullptr, 0, nullptr}};
+  AfxRegisterScriptMethods(pObject, methods);
+  EXPECT_EQ(Describe(HandOver(pObject).methods), "Stop() Say(string, number, boolean)");
+  AfxRevokeScriptMethods(pObject);
+  EXPECT_EQ(HandOver(pObject).methods, nullptr);
+  // The dialog's own table is untouched by other objects' tables.
+  EXPECT_EQ(Describe(HandOver(Object()).methods), "JSCallCpp(string, string)");
+  pObject->Release();  // the page keeps its reference until the browser goes
 }
 
 TEST_F(ScriptBridgeTest, PagesWithoutTheFunctionOrFromElsewhereReceiveNothing) {

@@ -26,7 +26,8 @@ constexpr const char* kFrameScript = R"JS((function () {
 })();)JS";
 
 // In the top-level document's own world: hands objects to a global function.
-// An object offers JSCallCpp(title, address) and refuses any other shape.
+// An object offers the methods the program described, each refusing calls of
+// another shape (a TypeError) before they travel.
 constexpr const char* kCallScript = R"JS((function (documentUrl, name, args) {
   if (location.origin !== new URL(documentUrl).origin) return;
   var f = window[name];
@@ -34,23 +35,58 @@ constexpr const char* kCallScript = R"JS((function (documentUrl, name, args) {
   if (!window.__zimbrelObjects)
     Object.defineProperty(window, '__zimbrelObjects', {value: new Map(), enumerable: false});
   var objects = window.__zimbrelObjects;
-  function object(id) {
+  // Messages carry primitives only: no value passes for an object.
+  function accepts(kind, value) {
+    return kind === 'null' ? value === null : kind !== 'object' && typeof value === kind;
+  }
+  function method(id, name, kinds) {
+    return function () {
+      var values = Array.prototype.slice.call(arguments);
+      if (values.length !== kinds.length || !kinds.every(function (kind, i) { return accepts(kind, values[i]); }))
+        throw new TypeError(name + ' takes (' + kinds.join(', ') + ')');
+      document.dispatchEvent(new CustomEvent('zimbrel-call', {
+        detail: JSON.stringify({object: id, method: name, args: values})}));
+    };
+  }
+  function object(id, methods) {
     if (!objects.has(id)) {
-      objects.set(id, Object.freeze({
-        JSCallCpp: function (title, address) {
-          if (arguments.length !== 2 || typeof title !== 'string' || typeof address !== 'string')
-            throw new TypeError('JSCallCpp takes two strings: a title and an address');
-          document.dispatchEvent(new CustomEvent('zimbrel-call', {
-            detail: JSON.stringify({object: id, method: 'JSCallCpp', args: [title, address]})}));
-        }
-      }));
+      var o = {};
+      methods.forEach(function (m) {
+        Object.defineProperty(o, m.name, {value: method(id, m.name, m.args), enumerable: true});
+      });
+      objects.set(id, Object.freeze(o));
     }
     return objects.get(id);
   }
   f.apply(window, args.map(function (a) {
-    return a !== null && typeof a === 'object' && 'zimbrelObject' in a ? object(a.zimbrelObject) : a;
+    return a !== null && typeof a === 'object' && 'zimbrelObject' in a ? object(a.zimbrelObject, a.methods) : a;
   }));
 }))JS";
+
+// The script's name of a value's kind: its typeof, and "null".
+const char* KindName(PageValue::Kind kind) {
+  switch (kind) {
+    case PageValue::Kind::Undefined: return "undefined";
+    case PageValue::Kind::Null: return "null";
+    case PageValue::Kind::Boolean: return "boolean";
+    case PageValue::Kind::Number: return "number";
+    case PageValue::Kind::String: return "string";
+    case PageValue::Kind::Object: return "object";
+  }
+  return "object";
+}
+
+// [{"name": ..., "args": [kind names]}, ...]: names as JSON strings, never as script.
+std::string JsonMethods(const PageMethods& methods) {
+  std::string out = "[";
+  for (size_t i = 0; methods != nullptr && i < methods->size(); ++i) {
+    const PageMethod& m = (*methods)[i];
+    out += (i != 0 ? ",{\"name\":" : "{\"name\":") + JsonQuote(m.name) + ",\"args\":[";
+    for (size_t k = 0; k < m.args.size(); ++k) out += std::string(k != 0 ? ",\"" : "\"") + KindName(m.args[k]) + "\"";
+    out += "]}";
+  }
+  return out + "]";
+}
 
 std::string JsonValue(const PageValue& v) {
   switch (v.kind) {
@@ -63,7 +99,8 @@ std::string JsonValue(const PageValue& v) {
       return buffer;
     }
     case PageValue::Kind::String: return JsonQuote(v.text);
-    case PageValue::Kind::Object: return "{\"zimbrelObject\":" + std::to_string(v.object) + "}";
+    case PageValue::Kind::Object:
+      return "{\"zimbrelObject\":" + std::to_string(v.object) + ",\"methods\":" + JsonMethods(v.methods) + "}";
   }
   return "null";
 }
