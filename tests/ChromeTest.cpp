@@ -85,6 +85,25 @@ TEST_F(ChromeTest, MinimizeKeepsTheMaximizeState) {
   EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Minimized);
 }
 
+TEST_F(ChromeTest, TheWindowManagersMinimizeAndRestoreAreFollowed) {
+  using zhost::SurfaceChange;
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+  host.Pump();
+  const RECT maximized = WindowRect();
+  host.ChangeSurface(Top(), maximized, SurfaceChange::Minimized);
+  EXPECT_TRUE(dlg->IsIconic());
+  EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Minimized);
+  // Back from the taskbar: maximized again, as it was minimized from there.
+  host.ChangeSurface(Top(), maximized, SurfaceChange::Restored);
+  EXPECT_FALSE(dlg->IsIconic());
+  EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Maximized);
+  EXPECT_EQ(WindowRect(), CRect(maximized));
+  // A restore of a window that is not minimized changes nothing but the place.
+  host.ChangeSurface(Top(), RECT{10, 20, 810, 620}, SurfaceChange::Restored);
+  EXPECT_EQ(host.SurfaceOf(Top())->state, zhost::SurfaceState::Maximized);
+  EXPECT_EQ(WindowRect(), CRect(10, 20, 810, 620));
+}
+
 TEST_F(ChromeTest, CloseAsksFirstAndOnlyOkCloses) {
   host.AnswerMessageBox(zhost::BoxAnswer::Cancel);
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), 0);

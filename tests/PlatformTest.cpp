@@ -52,6 +52,22 @@ TEST_F(PlatformTest, HandlesStayInvalidAfterDestruction) {
   EXPECT_NE(again.m_hWnd, old);
 }
 
+// A record held while a message destroys its window stays readable memory,
+// tests false, and stops the program at its first use instead of reading
+// freed memory.
+TEST_F(PlatformTest, AWindowRecordHeldAcrossItsDestructionRefusesUse) {
+  auto& ws = zplat::WindowSystem::Get();
+  CButton button;
+  ASSERT_TRUE(button.Create(u"b", WS_VISIBLE, RECT{10, 10, 50, 30}, &probe, 150));
+  zplat::WindowRef rec = ws.Find(button.m_hWnd);
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->id, 150u);
+  ws.Send(button.m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(rec);
+  EXPECT_TRUE(rec == nullptr);
+  EXPECT_DEATH(static_cast<void>(rec->id), "used after its window was destroyed");
+}
+
 TEST_F(PlatformTest, ButtonsClickOnReleaseInsideAndStaticsLetPressesThrough) {
   CButton button;
   button.Create(u"b", WS_VISIBLE, RECT{10, 10, 60, 40}, &probe, 120);

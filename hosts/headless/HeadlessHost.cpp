@@ -286,6 +286,11 @@ bool HeadlessHost::KeyUp(KeyCode key) {
   return consumed;
 }
 
+void HeadlessHost::ChangeSurface(WindowId top, const Rect& screenRect, SurfaceChange change) {
+  if (HeadlessSurface* surface = FindSurface(top)) surface->m_events.OnChanged(screenRect, change);
+  Pump();
+}
+
 void HeadlessHost::FocusPage(WindowId browser) {
   m_pageFocus = FindWebView(browser);
   if (m_pageFocus != nullptr) m_pageFocus->m_events.OnFocused();

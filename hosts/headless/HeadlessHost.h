@@ -104,6 +104,8 @@ class HeadlessHost : public Host, public Shell {
   // Returns true when the program consumed the key (it never reached a page).
   bool KeyDown(KeyCode key, bool repeat = false);
   bool KeyUp(KeyCode key);
+  // The window manager moved, sized, minimized or restored a surface.
+  void ChangeSurface(WindowId top, const Rect& screenRect, SurfaceChange change);
   // A page takes the keyboard focus, as a click into it would do.
   void FocusPage(WindowId browser);
   const std::vector<KeyCode>& KeysToPages() const { return m_keysToPages; }

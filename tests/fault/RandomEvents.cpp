@@ -461,7 +461,7 @@ void RandomSession::SurfaceChanged(std::ostream& out) {
   SurfaceChange change = changes[Pick(std::size(changes))];
   out << "surface changed to (" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ") change "
       << static_cast<int>(change);
-  zplat::WindowSystem::Get().OnSurfaceChanged(m_dlg->m_hWnd, rc, change);
+  m_host.ChangeSurface(m_dlg->m_hWnd, rc, change);
   m_host.Pump();
 }
 
