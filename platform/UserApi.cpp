@@ -16,7 +16,12 @@ BOOL PostMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return Ws().Post(hWnd, msg, wParam, lParam) ? TRUE : FALSE;
 }
 BOOL IsWindow(HWND hWnd) { return Ws().Find(hWnd) != nullptr ? TRUE : FALSE; }
-HWND WindowFromPoint(POINT pt) { return Ws().WindowAt(pt, nullptr); }
+HWND WindowFromPoint(POINT pt) {
+  // The visible window there, of whatever program: none of ours where another covers the point.
+  HWND hwnd = Ws().WindowAt(pt, nullptr);
+  zhost::Surface* surface = hwnd != nullptr ? Ws().SurfaceOf(hwnd) : nullptr;
+  return surface != nullptr && surface->ShowsAt(pt) ? hwnd : nullptr;
+}
 HWND GetFocus() { return Ws().Focus(); }
 HWND SetFocus(HWND hWnd) { return Ws().SetFocus(hWnd); }
 HWND SetCapture(HWND hWnd) { return Ws().SetCapture(hWnd); }

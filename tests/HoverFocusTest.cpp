@@ -38,6 +38,24 @@ TEST_F(HoverFocusTest, CaptionButtonsTakeTheFocusWhileThePointerRestsOnThem) {
   EXPECT_EQ(Focus(), dlg.get());
 }
 
+// Another window over a caption button: the button is not the window under
+// the pointer, so it takes no focus, and a page keeps its own.
+TEST_F(HoverFocusTest, AButtonUnderAnotherWindowIsNotHovered) {
+  CRect rc;
+  dlg->m_btnClose.GetWindowRect(&rc);
+  host.Cover(RECT{rc.left - 20, rc.top, rc.right + 20, rc.bottom + 30});
+  HWND page = Tabs().m_entries[0].pBrowser->m_hWnd;
+  host.FocusPage(page);
+  PointAt(&dlg->m_btnClose);
+  Tick();
+  Tick();
+  EXPECT_EQ(Focus()->m_hWnd, page);
+  // Uncovered, the same resting pointer makes it the hover button.
+  host.Uncover();
+  Tick();
+  EXPECT_EQ(Focus(), &dlg->m_btnClose);
+}
+
 TEST_F(HoverFocusTest, TheFocusImageIsTheHoverImage) {
   CRect rc = ClientRectOf(&dlg->m_btnClose);
   COLORREF normal = host.Pixel(Top(), rc.left + 1, rc.top + 1);

@@ -8,6 +8,7 @@
 #include "GtkConvert.h"
 #include "GtkHost.h"
 #include "GtkKeys.h"
+#include "GtkStacking.h"
 
 namespace zhost {
 
@@ -313,6 +314,16 @@ WebViewEvents* GtkSurface::FocusedPage() const {
 }
 
 void GtkSurface::TakeFocus() { gtk_widget_grab_focus(m_area); }
+
+bool GtkSurface::ShowsAt(Point screen) {
+  GdkWindow* own = gtk_widget_get_window(m_window);
+  if (own == nullptr) return false;
+  std::optional<unsigned long> topmost = TopmostOnRootAt(gdk_window_get_display(own), screen);
+  if (!topmost) return true;  // not X11: nobody to ask
+  if (*topmost != 0 && *topmost == m_frame) return true;
+  m_frame = FrameOnRoot(own);  // the window manager may have framed the window anew
+  return *topmost != 0 && *topmost == m_frame;
+}
 
 // ---- Web views over the drawing area ----
 

@@ -35,6 +35,8 @@ class GtkSurface final : public Surface {
   void BeginMove(Point) override;
   void BeginResize(ResizeEdge edge, Point) override;
   void TakeFocus() override;
+  // On X11 by the server's topmost window at the point; elsewhere true.
+  bool ShowsAt(Point screen) override;
   std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId) override;
 
   // Web views laid over the drawing area, at rectangles of the client area.
@@ -83,6 +85,7 @@ class GtkSurface final : public Surface {
   Rect m_requested{};  // what the layer last asked for or was told
   bool m_inFlight = false;
   guint m_settleSource = 0;
+  unsigned long m_frame = 0;  // the X window that holds this one on the root, as last seen
 
   // The last button press, for interactive moves and resizes.
   guint m_pressButton = 0;

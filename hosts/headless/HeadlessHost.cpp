@@ -46,6 +46,7 @@ class HeadlessHost::HeadlessSurface final : public Surface {
   void BeginMove(Point screen) override { m_host.m_drag = Drag{this, std::nullopt, screen, m_state.rect}; }
   void BeginResize(ResizeEdge edge, Point screen) override { m_host.m_drag = Drag{this, edge, screen, m_state.rect}; }
   void TakeFocus() override { m_host.m_pageFocus = nullptr; }
+  bool ShowsAt(Point screen) override { return !m_host.Covered(screen); }
   std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId window) override;
 
   SurfaceEvents& m_events;
@@ -217,6 +218,12 @@ void HeadlessHost::Advance(std::int64_t ms) {
 
 // ---- Input ----
 
+bool HeadlessHost::Covered(Point p) const {
+  return std::any_of(m_covers.begin(), m_covers.end(), [&](const Rect& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  });
+}
+
 HeadlessHost::HeadlessSurface* HeadlessHost::TopAt(Point p) const {
   for (HeadlessSurface* s : m_surfaces) {
     const SurfaceRecord& r = s->m_state;
@@ -250,7 +257,12 @@ void HeadlessHost::Mouse(MouseKind kind, int x, int y) {
     Pump();
     return;
   }
-  // Outside every surface the pointer still moves; the first surface hears of it.
+  // Outside every surface the pointer still moves; the first surface hears of
+  // it. Over a covering window it is that window's.
+  if (Covered(m_cursor)) {
+    Pump();
+    return;
+  }
   HeadlessSurface* top = TopAt(m_cursor);
   if (top == nullptr && !m_surfaces.empty()) top = m_surfaces.front();
   if (top != nullptr) top->m_events.OnMouse(kind, m_cursor);

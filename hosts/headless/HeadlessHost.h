@@ -106,6 +106,10 @@ class HeadlessHost : public Host, public Shell {
   bool KeyUp(KeyCode key);
   // The window manager moved, sized, minimized or restored a surface.
   void ChangeSurface(WindowId top, const Rect& screenRect, SurfaceChange change);
+  // Another program's window over the surfaces at `rect` (screen): it takes
+  // the pointer's input there. Uncover removes them all.
+  void Cover(const Rect& rect) { m_covers.push_back(rect); }
+  void Uncover() { m_covers.clear(); }
   // A page takes the keyboard focus, as a click into it would do.
   void FocusPage(WindowId browser);
   const std::vector<KeyCode>& KeysToPages() const { return m_keysToPages; }
@@ -162,6 +166,7 @@ class HeadlessHost : public Host, public Shell {
   HeadlessSurface* FindSurface(WindowId top) const;
   HeadlessWebView* FindWebView(WindowId browser) const;
   HeadlessSurface* TopAt(Point p) const;
+  bool Covered(Point p) const;
   void Mouse(MouseKind kind, int x, int y);
 
   Loop* m_loop = nullptr;
@@ -175,6 +180,7 @@ class HeadlessHost : public Host, public Shell {
   std::vector<HeadlessSurface*> m_surfaces;  // oldest first; each removes itself
   std::vector<HeadlessWebView*> m_views;
   std::vector<HeadlessTrayIcon*> m_tray;
+  std::vector<Rect> m_covers;
   std::deque<BoxAnswer> m_boxAnswers;
   std::deque<unsigned> m_menuAnswers;
   std::deque<std::function<void()>> m_idleSteps;

@@ -45,6 +45,9 @@ class Surface {
   virtual void BeginResize(ResizeEdge edge, Point screen) = 0;
   // The keyboard focus moved to something the layer draws (not a page).
   virtual void TakeFocus() = 0;
+  // Whether the surface is what shows at a screen point: false where another
+  // window (of this program or another) covers it. True when the host cannot tell.
+  virtual bool ShowsAt(Point screen) = 0;
   // A web view over the client area; it must go before the surface does.
   virtual std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId window) = 0;
 };

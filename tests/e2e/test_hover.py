@@ -1,13 +1,17 @@
 """The caption buttons' hover image: the pointer resting on the close button
 gives it the focus picture within a tick of the 200 ms hover timer, and
-leaving it brings the normal picture back; a press on a navigation link
-opens its tab and the window then follows a drag."""
+leaving it brings the normal picture back; another program's window over the
+button keeps it from hovering and leaves a page's text field its focus; a
+press on a navigation link opens its tab and the window then follows a drag."""
 
+import os
+import subprocess
 import sys
 import time
 
 import zimbrel_e2e as e2e
-from zimbrel_e2e import Failure, Window
+from test_keyboard import search_field
+from zimbrel_e2e import WARM, Failure, Window
 
 
 def main():
@@ -39,6 +43,41 @@ def main():
             session.move(win.x + W // 2, win.y + 40)
             shows(131, "left")
 
+        def covered():
+            left, top, right, bottom = win.page_area()
+
+            def page(image):
+                return win.on(image, left, top, right, bottom)
+
+            field = search_field(page(session.screenshot("before-covered")))
+            if field is None:
+                raise Failure("no search field on the page")
+            session.click(win.x + left + field[0], win.y + top + field[1])
+            session.key("x")
+            session.wait_screen("typed", lambda image: page(image).count(WARM, 6) < 20, 10)
+            # A plain window of another program over the close button's right half.
+            cover = subprocess.Popen(["xlogo", "-geometry", f"60x40+{win.x + W - 23}+{win.y}"],
+                                     env=dict(os.environ, DISPLAY=session.display))
+            try:
+                e2e.wait_until(lambda: session.windows_named("xlogo"), 5, what="the covering window")
+                session.move(win.x + W - 12, win.y + 11)
+                time.sleep(1.0)  # five ticks of the hover timer
+                seen = win.on(session.screenshot("covered"), W - 40, 0, W - 23, 22)
+                normal, hover = (e2e.bitmap(n).crop(0, 0, 17, 22) for n in (131, 130))
+                if seen.match(normal) < 0.98 or seen.match(hover) >= seen.match(normal):
+                    raise Failure("the close button changed its picture under another window")
+            finally:
+                cover.terminate()
+                cover.wait()
+            # The field still has the focus: a BackSpace brings the games back.
+            session.move(win.x + left + field[0], win.y + top + field[1] + 60)
+            time.sleep(0.5)
+            session.key("BackSpace")
+            try:
+                session.wait_screen("field-kept", lambda image: page(image).count(WARM, 6) >= 20, 10)
+            except Failure:
+                raise Failure("the page's text field lost the focus while the button was covered") from None
+
         def link_then_drag():
             x0, y0 = win.x, win.y
             session.press(x0 + 125, y0 + 25)  # "首页": opens its tab, then the move follows the pointer
@@ -59,6 +98,7 @@ def main():
         return e2e.run([
             ("the close button shows its hover picture while the pointer rests on it", hover),
             ("and its normal picture once the pointer has left", leave),
+            ("under another program's window it shows no hover picture and takes no focus", covered),
             ("a press on a link opens its tab and the window follows the drag", link_then_drag),
         ])
 
