@@ -223,6 +223,41 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   EXPECT_FALSE(fs::exists(outside / "a.bin"));
 }
 
+// A failed deletion tells a file that stays from one that is not there (any
+// more), by a path and within an open listing alike: the walk counts only
+// the first kind.
+TEST_F(ClearCacheTest, AFailedDeletionSaysWhetherTheFileStays) {
+  const std::u16string folder = zhost::ModelPath(cache.string());
+  Touch(cache / "locked.bin");
+  MakeReadOnly(cache / "locked.bin");
+  Touch(cache / "vanishing.bin");
+  fs::create_directory(cache / "sub");
+  struct Case {
+    const char16_t* name;
+    DWORD error;
+  } cases[] = {
+      {u"missing.bin", ERROR_FILE_NOT_FOUND},
+      {u"locked.bin", ERROR_ACCESS_DENIED},
+      {u"sub", ERROR_ACCESS_DENIED},  // a folder is never deleted
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW((folder + u"\\" + c.name).c_str())) << zhost::Utf8(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << zhost::Utf8(c.name) << " by its path";
+  }
+  CFileFind finder;
+  ASSERT_TRUE(finder.FindFile((folder + u"\\*.*").c_str()));
+  fs::remove(cache / "vanishing.bin");  // listed, then gone
+  for (const Case& c : {Case{u"vanishing.bin", ERROR_FILE_NOT_FOUND}, cases[1], cases[2]}) {
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW((folder + u"\\" + c.name).c_str())) << zhost::Utf8(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << zhost::Utf8(c.name) << " within the listing";
+  }
+  finder.Close();
+  EXPECT_TRUE(fs::exists(cache / "locked.bin"));
+  EXPECT_TRUE(fs::is_directory(cache / "sub"));
+}
+
 TEST_F(ClearCacheTest, AListingHoldsWhatItsMaskMatches) {
   for (const char* name : {".hidden", "noext", "a.bin", "b.txt"}) Touch(cache / name);
   fs::create_directory(cache / "d.bin");
