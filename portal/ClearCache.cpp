@@ -24,7 +24,7 @@ bool Join(WCHAR (&buffer)[PATH_CAPACITY], std::initializer_list<std::u16string_v
 
 // True when the file is gone: deleted now, or by someone else (the web
 // engine tidies its own cache) since the folder was listed.
-bool DeleteFileGone(LPCWSTR path) { return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND; }
+bool DeletedOrGone(LPCWSTR path) { return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND; }
 }  // namespace
 
 void CZimbrelDlg::CreateClearCacheLabel() {
@@ -96,12 +96,12 @@ void CZimbrelDlg::ClearFolder(LPCWSTR folder) {
     }
     if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT)) {
       // A link goes, but the walk never follows it out of the folder.
-      if (!DeleteFileGone(path)) ++nFailures;
+      if (!DeletedOrGone(path)) ++nFailures;
     } else if (finder.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
       ClearFolder(path);
       // A sub-folder that could not be searched counts as one entry that stayed.
       nFailures += m_nClearFailures == CLEAR_NOT_SEARCHED ? 1 : m_nClearFailures;
-    } else if (!DeleteFileGone(path)) {
+    } else if (!DeletedOrGone(path)) {
       ++nFailures;
     }
   }
