@@ -37,6 +37,7 @@ CZimbrelDlg::CZimbrelDlg(CWnd* pParent) : CDialogEx(IDD_MAIN, pParent), m_nid{} 
   m_bInitialized = false;
   m_pTabManager = nullptr;
   m_pClearCacheLabel = nullptr;
+  m_nClearFailures = 0;
   m_bMaximized = false;
 }
 

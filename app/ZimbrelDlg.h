@@ -22,6 +22,10 @@ constexpr UINT WM_TRAYICON = WM_USER + 101;
 constexpr UINT ID_TRAY_EXIT = 10005;
 constexpr UINT ID_TRAY_SHOW = 10008;
 
+// What ClearFolder leaves in m_nClearFailures when it could not search the
+// folder it was given at all.
+constexpr int CLEAR_NOT_SEARCHED = -1;
+
 class CZimbrelDlg : public CDialogEx, public IDispatch {
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()
@@ -45,6 +49,7 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   NavLabel m_navLabels[NAV_LINK_COUNT];
   RECT m_rcClearCache;
   CStaticEx* m_pClearCacheLabel;
+  int m_nClearFailures;  // entries the last ClearFolder left behind, or CLEAR_NOT_SEARCHED
   bool m_bMaximized;
 
   // IDispatch: the automation object handed to pages, and its methods.
@@ -62,7 +67,8 @@ class CZimbrelDlg : public CDialogEx, public IDispatch {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Creates the navigation labels and the clear-cache label.
   BOOL CreateLinkLabels();
-  // Deletes every file below `folder` and keeps every folder; never follows a link.
+  // Deletes every file below `folder` and keeps every folder; never follows a
+  // link. Leaves in m_nClearFailures how many entries stayed.
   void ClearFolder(LPCWSTR folder);
 
  protected:

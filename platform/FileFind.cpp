@@ -6,7 +6,21 @@
 namespace {
 // Open listings, innermost first; a walk nests them one per folder level.
 thread_local CFileFind* t_pInnermost = nullptr;
+thread_local DWORD t_lastError = 0;
+
+// Whether a file that could not be removed is still there, looked up in the
+// folder the removal used: the open listing's, or the path's own.
+bool StillThere(const zplat::fs::Folder* listed, const std::string& path, size_t slash) {
+  const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
+  if (listed != nullptr) return listed->AttributesOf(name).has_value();
+  zplat::fs::Folder parent;
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return parent.Open(folder) && parent.AttributesOf(name).has_value();
+}
 }  // namespace
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
 
 BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   Close();
@@ -99,7 +113,11 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
     listing = CFileFind::ListingOf(std::string_view(path).substr(0, slash));
   bool removed = listing != nullptr ? listing->m_folder.RemoveFile(path.c_str() + slash + 1)
                                     : zplat::fs::RemoveFile(path.c_str());
-  if (!removed) return FALSE;
+  if (!removed) {
+    bool stays = StillThere(listing != nullptr ? &listing->m_folder : nullptr, path, slash);
+    SetLastError(stays ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
   zplat::WindowSystem::Get().NoteFileDeleted(path);
   return TRUE;
 }

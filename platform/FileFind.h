@@ -51,5 +51,11 @@ class CFileFind {
 
 // Deletes a file (never a folder; a link itself, not its target). Fails for
 // read-only files, as the model's file system does. A file of a folder that a
-// CFileFind holds open is deleted relative to that open folder.
+// CFileFind holds open is deleted relative to that open folder. On failure the
+// last error is ERROR_FILE_NOT_FOUND when there is no such file (any more),
+// ERROR_ACCESS_DENIED when it stays.
 BOOL DeleteFileW(LPCWSTR lpFileName);
+
+// The calling thread's last error, as the functions that set it left it.
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);

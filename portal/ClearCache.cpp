@@ -1,5 +1,6 @@
 // The clear-cache link: its label, its hover, the command behind it, and the
-// walk that deletes every file below the web engine's cache folder.
+// walk that deletes every file below the web engine's cache folder and counts
+// what it could not delete.
 #include "../app/ZimbrelDlg.h"
 #include "../controls/StaticEx.h"
 
@@ -20,6 +21,10 @@ bool Join(WCHAR (&buffer)[PATH_CAPACITY], std::initializer_list<std::u16string_v
   *out = 0;
   return true;
 }
+
+// True when the file is gone: deleted now, or by someone else (the web
+// engine tidies its own cache) since the folder was listed.
+bool DeletedOrGone(LPCWSTR path) { return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND; }
 }  // namespace
 
 void CZimbrelDlg::CreateClearCacheLabel() {
@@ -55,11 +60,20 @@ void CZimbrelDlg::ClearCacheAt(CPoint point) {
                   MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
     return;
   WCHAR folder[PATH_CAPACITY] = {};
+  m_nClearFailures = CLEAR_NOT_SEARCHED;
   if (SHGetSpecialFolderPathW(nullptr, folder, CSIDL_INTERNET_CACHE, FALSE)) ClearFolder(folder);
-  MessageBoxW(m_hWnd, u"缓存已清除。\n", u"清除缓存", MB_OK);
+  // "Cleared" only when nothing stayed: the box tells what the walk left.
+  WCHAR counted[64] = {};
+  if (m_nClearFailures > 0)
+    wnsprintfW(counted, 64, u"有 %d 个文件未能删除，请退出游戏后再试。\n", m_nClearFailures);
+  LPCWSTR report = m_nClearFailures == CLEAR_NOT_SEARCHED ? u"缓存未能清除：无法访问缓存文件夹。\n"
+                   : m_nClearFailures > 0                ? counted
+                                                         : u"缓存已清除。\n";
+  MessageBoxW(m_hWnd, report, u"清除缓存", MB_OK);
 }
 
 void CZimbrelDlg::ClearFolder(LPCWSTR folder) {
+  m_nClearFailures = CLEAR_NOT_SEARCHED;
   if (folder == nullptr) return;
   const std::u16string_view base(folder);
   WCHAR pattern[PATH_CAPACITY] = {};
@@ -70,18 +84,27 @@ void CZimbrelDlg::ClearFolder(LPCWSTR folder) {
     finder.Close();
     return;
   }
+  int nFailures = 0;
   BOOL more = TRUE;
   while (more) {
     more = finder.FindNextFile();  // false on the last entry, which is still handled
     if (finder.IsDots()) continue;
     std::u16string name = finder.GetFileName();
-    if (!Join(path, {base, u"\\", name})) continue;
-    if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT))
-      DeleteFileW(path);  // a link goes, but the walk never follows it out of the folder
-    else if (finder.MatchesMask(FILE_ATTRIBUTE_DIRECTORY))
+    if (!Join(path, {base, u"\\", name})) {
+      ++nFailures;  // skipped, so it stays
+      continue;
+    }
+    if (finder.MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT)) {
+      // A link goes, but the walk never follows it out of the folder.
+      if (!DeletedOrGone(path)) ++nFailures;
+    } else if (finder.MatchesMask(FILE_ATTRIBUTE_DIRECTORY)) {
       ClearFolder(path);
-    else
-      DeleteFileW(path);
+      // A sub-folder that could not be searched counts as one entry that stayed.
+      nFailures += m_nClearFailures == CLEAR_NOT_SEARCHED ? 1 : m_nClearFailures;
+    } else if (!DeletedOrGone(path)) {
+      ++nFailures;
+    }
   }
   finder.Close();
+  m_nClearFailures = nFailures;
 }

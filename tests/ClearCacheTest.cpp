@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "DialogFixture.h"
 #include "FileFind.h"
@@ -39,7 +41,32 @@ class ClearCacheTest : public DialogTest {
       if (!e.is_directory()) ++n;
     return n;
   }
+  // Every file and link below `dir` (links to folders too), relative to it.
+  static std::set<std::string> FilesBelow(const fs::path& dir) {
+    std::set<std::string> files;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_symlink() || !e.is_directory()) files.insert(e.path().lexically_relative(dir).generic_string());
+    return files;
+  }
+  static void MakeReadOnly(const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove);
+  }
   void PressClearCache() { host.Click(850, 20); }
+  // Confirms the command; the text of the box that reports on it.
+  std::u16string ClearAndReport() {
+    const size_t before = host.MessageBoxes().size();
+    host.AnswerMessageBox(zhost::BoxAnswer::Ok);
+    PressClearCache();
+    if (host.MessageBoxes().size() != before + 2) {
+      ADD_FAILURE() << "expected the question and the report, got " << host.MessageBoxes().size() - before << " boxes";
+      return u"";
+    }
+    const zhost::MessageBoxCall& report = host.MessageBoxes().back();
+    EXPECT_EQ(report.owner, Top());
+    EXPECT_EQ(report.caption, u"清除缓存");
+    EXPECT_EQ(report.type, (zhost::BoxType{zhost::BoxType::Buttons::Ok, zhost::BoxType::Icon::None}));
+    return report.text;
+  }
 
   fs::path root, cache;
 };
@@ -87,15 +114,67 @@ TEST_F(ClearCacheTest, EdgesAndPressesBeforeTheFirstLayoutDoNothing) {
   EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
-TEST_F(ClearCacheTest, ReadOnlyFilesStayAndTheSecondBoxStillShows) {
-  Touch(cache / "locked.bin");
-  Touch(cache / "free.bin");
-  chmod((cache / "locked.bin").c_str(), 0444);
-  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
-  PressClearCache();
-  EXPECT_TRUE(fs::exists(cache / "locked.bin"));
-  EXPECT_FALSE(fs::exists(cache / "free.bin"));
-  EXPECT_EQ(host.MessageBoxes().size(), 2u);
+constexpr char16_t kCleared[] = u"缓存已清除。\n";
+constexpr char16_t kNotCleared[] = u"缓存未能清除：无法访问缓存文件夹。\n";
+
+// The report says "cleared" only when every file below the cache folder went;
+// otherwise how many stayed, or that the folder could not be reached at all.
+// Each case starts from an empty cache folder, with a file of the user's
+// beside it that must survive.
+TEST_F(ClearCacheTest, TheReportSaysWhatTheWalkLeft) {
+  const fs::path outside = root / "user-files";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::u16string text;
+    std::set<std::string> left;  // below `root`
+  } cases[] = {
+      {"every file goes",
+       [&] {
+         Touch(cache / "a.bin");
+         Touch(cache / "one" / "two" / "c.bin");
+         fs::create_symlink(outside / "keep.txt", cache / "one" / "link-to-file");
+       },
+       kCleared, {"user-files/keep.txt"}},
+      {"read-only files stay, at two levels",
+       [&] {
+         for (int i = 0; i < 10; ++i) Touch(cache / ("locked" + std::to_string(i)));
+         Touch(cache / "one" / "two" / "locked-a");
+         Touch(cache / "one" / "two" / "locked-b");
+         for (auto& e : fs::recursive_directory_iterator(cache))
+           if (e.is_regular_file()) MakeReadOnly(e.path());
+         Touch(cache / "free.bin");
+         Touch(cache / "one" / "two" / "free.bin");
+       },
+       u"有 12 个文件未能删除，请退出游戏后再试。\n",
+       {"cache/locked0", "cache/locked1", "cache/locked2", "cache/locked3", "cache/locked4", "cache/locked5",
+        "cache/locked6", "cache/locked7", "cache/locked8", "cache/locked9", "cache/one/two/locked-a",
+        "cache/one/two/locked-b", "user-files/keep.txt"}},
+      {"the cache folder is a link",
+       [&] {
+         Touch(outside / "deeper" / "more.txt");
+         fs::remove_all(cache);
+         fs::create_directory_symlink(outside, cache);
+       },
+       kNotCleared, {"cache", "user-files/deeper/more.txt", "user-files/keep.txt"}},
+      {"no cache folder is known",
+       [&] {
+         Touch(cache / "a.bin");
+         host.SetCacheFolder(u"");
+       },
+       kNotCleared, {"cache/a.bin", "user-files/keep.txt"}},
+      {"the cache folder does not exist", [&] { fs::remove_all(cache); }, kNotCleared, {"user-files/keep.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::create_directories(cache);
+    Touch(outside / "keep.txt");
+    host.SetCacheFolder(zhost::ModelPath(cache.string()));
+    c.arrange();
+    EXPECT_EQ(zhost::Utf8(ClearAndReport()), zhost::Utf8(c.text));
+    EXPECT_EQ(FilesBelow(root), c.left);
+  }
 }
 
 TEST_F(ClearCacheTest, LinksArePassedOverNeverFollowed) {
@@ -110,14 +189,8 @@ TEST_F(ClearCacheTest, LinksArePassedOverNeverFollowed) {
   EXPECT_TRUE(fs::exists(outside / "deeper" / "more.txt"));
   EXPECT_FALSE(fs::is_symlink(cache / "link-to-folder"));
   EXPECT_FALSE(fs::is_symlink(cache / "link-to-file"));
-  // The cache folder itself being a link is not walked either.
-  fs::remove_all(cache);
-  fs::create_directory_symlink(outside, cache);
-  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
-  PressClearCache();
-  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+  // The cache folder itself being a link: TheReportSaysWhatTheWalkLeft.
 }
-
 
 // A folder swapped for a link while it is being listed: deleting its entries
 // still acts on the folder that was listed, never on the link's target.
@@ -150,6 +223,41 @@ TEST_F(ClearCacheTest, DeletingWithinAListingStaysInTheListedFolder) {
   EXPECT_FALSE(fs::exists(outside / "a.bin"));
 }
 
+// A failed deletion tells a file that stays from one that is not there (any
+// more), by a path and within an open listing alike: the walk counts only
+// the first kind.
+TEST_F(ClearCacheTest, AFailedDeletionSaysWhetherTheFileStays) {
+  const std::u16string folder = zhost::ModelPath(cache.string());
+  Touch(cache / "locked.bin");
+  MakeReadOnly(cache / "locked.bin");
+  Touch(cache / "vanishing.bin");
+  fs::create_directory(cache / "sub");
+  struct Case {
+    const char16_t* name;
+    DWORD error;
+  } cases[] = {
+      {u"missing.bin", ERROR_FILE_NOT_FOUND},
+      {u"locked.bin", ERROR_ACCESS_DENIED},
+      {u"sub", ERROR_ACCESS_DENIED},  // a folder is never deleted
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW((folder + u"\\" + c.name).c_str())) << zhost::Utf8(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << zhost::Utf8(c.name) << " by its path";
+  }
+  CFileFind finder;
+  ASSERT_TRUE(finder.FindFile((folder + u"\\*.*").c_str()));
+  fs::remove(cache / "vanishing.bin");  // listed, then gone
+  for (const Case& c : {Case{u"vanishing.bin", ERROR_FILE_NOT_FOUND}, cases[1], cases[2]}) {
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW((folder + u"\\" + c.name).c_str())) << zhost::Utf8(c.name);
+    EXPECT_EQ(GetLastError(), c.error) << zhost::Utf8(c.name) << " within the listing";
+  }
+  finder.Close();
+  EXPECT_TRUE(fs::exists(cache / "locked.bin"));
+  EXPECT_TRUE(fs::is_directory(cache / "sub"));
+}
+
 TEST_F(ClearCacheTest, AListingHoldsWhatItsMaskMatches) {
   for (const char* name : {".hidden", "noext", "a.bin", "b.txt"}) Touch(cache / name);
   fs::create_directory(cache / "d.bin");
@@ -178,22 +286,45 @@ TEST_F(ClearCacheTest, AListingHoldsWhatItsMaskMatches) {
     EXPECT_EQ(names, c.names) << zhost::Utf8(c.mask);
   }
 }
-TEST_F(ClearCacheTest, WithoutACacheFolderNothingIsDeletedButTheBoxShows) {
-  Touch(cache / "a.bin");
-  host.SetCacheFolder(u"");
-  host.AnswerMessageBox(zhost::BoxAnswer::Ok);
-  PressClearCache();
-  EXPECT_EQ(Files(cache), 1u);
-  ASSERT_EQ(host.MessageBoxes().size(), 2u);
-  EXPECT_EQ(host.MessageBoxes()[1].text, u"缓存已清除。\n");
-}
 
+// A tree deeper than the program's 512-unit paths. A folder is searched only
+// while its search pattern, the folder and "\*.*", fits the finder's 259
+// units; whatever lies deeper stays, each folder not searched counting as one
+// entry that stayed. (A file's own path always fits 512 units then: a name
+// has at most 255.)
 TEST_F(ClearCacheTest, TooLongPathsAreNotWalked) {
-  std::u16string longFolder = zhost::ModelPath(cache.string()) + u"/" + std::u16string(520, u'x');
-  dlg->ClearFolder(longFolder.c_str());  // neither crashes nor touches anything
-  Touch(cache / "a.bin");
+  const fs::path outside = root / "user-files";
+  Touch(outside / "keep.txt");
+  const size_t base = zhost::ModelPath(cache.string()).size();
+  const fs::path one = cache / std::string(100, 'a');
+  const size_t atLimit = 255 - (base + 1 + 100) - 1;  // a folder of 255 units: its pattern has 259
+  ASSERT_GT(atLimit, 0u);
+  ASSERT_LE(atLimit, 254u);
+  const fs::path searched = one / std::string(atLimit, 'b');
+  const fs::path tooLong = one / std::string(atLimit + 1, 'c');  // 256 units
+  ASSERT_EQ(zhost::ModelPath(searched.string()).size(), 255u);
+  Touch(cache / "top.bin");
+  Touch(one / "one.bin");
+  Touch(searched / std::string(200, 'f'));  // a path of 456 units
+  Touch(tooLong / "stays.bin");
+  fs::path deep = searched;
+  std::set<std::string> left = {"user-files/keep.txt", (tooLong / "stays.bin").lexically_relative(root).generic_string()};
+  for (int level = 0; level < 4; ++level) {  // down to 655 units
+    deep /= std::string(100, 'd');
+    Touch(deep / "deep.bin");
+    left.insert((deep / "deep.bin").lexically_relative(root).generic_string());
+  }
+  ASSERT_GT(zhost::ModelPath(deep.string()).size(), 512u);
+
+  EXPECT_EQ(zhost::Utf8(ClearAndReport()), "有 2 个文件未能删除，请退出游戏后再试。\n");
+  EXPECT_EQ(FilesBelow(root), left);
+
+  // Given a folder beyond the limits, or none, the walk touches nothing.
+  dlg->ClearFolder(zhost::ModelPath(deep.string()).c_str());
+  EXPECT_EQ(dlg->m_nClearFailures, CLEAR_NOT_SEARCHED);
   dlg->ClearFolder(nullptr);
-  EXPECT_EQ(Files(cache), 1u);
+  EXPECT_EQ(dlg->m_nClearFailures, CLEAR_NOT_SEARCHED);
+  EXPECT_EQ(FilesBelow(root), left);
 }
 
 TEST_F(ClearCacheTest, HoverPlacesTheLabelAndALayoutPassPutsItBack) {

@@ -1,4 +1,7 @@
 // Behaviours of the window layer that the program relies on.
+#include <algorithm>
+#include <functional>
+
 #include "DialogFixture.h"
 #include "Resources.h"
 #include "private/WindowSystem.h"
@@ -134,18 +137,116 @@ TEST(FormatTest, BoundedCopiesAlwaysEndInAZero) {
   EXPECT_EQ(buffer[0], 0);
 }
 
-TEST(PictureTest, BitmapDecodingRefusesDamagedFiles) {
+// The program's resources are found by their ids, decoded; other ids find nothing.
+TEST(ResourceTest, BitmapsAndTheDialogTemplateAreFoundByTheirIds) {
   const zplat::DialogTemplate* tpl = zplat::FindDialog(102);
   ASSERT_NE(tpl, nullptr);
+  EXPECT_EQ(tpl->id, 102u);
+  EXPECT_EQ(zplat::FindDialog(103), nullptr);
   DibPtr background = zplat::FindBitmap(133);
   ASSERT_TRUE(background);
   EXPECT_EQ(background->width, 16);
   EXPECT_EQ(background->At(5, 5), 0xFF36BEFAu);
-  std::vector<std::uint8_t> bad = {'B', 'M', 0, 0};
-  EXPECT_FALSE(DecodeBmp(bad));
-  bad.resize(60, 0);
-  EXPECT_FALSE(DecodeBmp(bad));
-  EXPECT_FALSE(DecodeIco(bad));
+  EXPECT_FALSE(zplat::FindBitmap(129));
+}
+
+void Put16(std::vector<std::uint8_t>& b, size_t at, std::uint16_t v) {
+  for (int i = 0; i < 2; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 2 x 2 24-bit BMP file: rows of 8 bytes (6 and 2 of padding), bottom row
+// first; red at the top left, the rest white.
+std::vector<std::uint8_t> SmallBmp() {
+  std::vector<std::uint8_t> b(54 + 16, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  Put32(b, 10, 54);   // where the pixels start
+  Put32(b, 14, 40);   // BITMAPINFOHEADER
+  Put32(b, 18, 2);    // width
+  Put32(b, 22, 2);    // height, bottom-up
+  Put16(b, 26, 1);    // planes
+  Put16(b, 28, 24);   // bits per pixel
+  for (size_t at : {54, 57, 65}) b[at] = b[at + 1] = b[at + 2] = 0xFF;  // white, as B G R
+  b[64] = 0xFF;                                                         // top left (62): red
+  return b;
+}
+
+// A 1 x 1 icon file with one 32-bit image: its header, its directory entry,
+// a BITMAPINFOHEADER of double height, one opaque blue pixel, the mask row.
+std::vector<std::uint8_t> SmallIco() {
+  std::vector<std::uint8_t> b(6 + 16 + 40 + 4 + 4, 0);
+  Put16(b, 2, 1);  // an icon
+  Put16(b, 4, 1);  // one image
+  b[6] = b[7] = 1;
+  Put32(b, 6 + 8, 40 + 8);  // the image's size
+  Put32(b, 6 + 12, 22);     // and where it starts
+  Put32(b, 22, 40);
+  Put32(b, 22 + 4, 1);
+  Put32(b, 22 + 8, 2);  // colour rows and mask rows
+  Put16(b, 22 + 12, 1);
+  Put16(b, 22 + 14, 32);
+  b[62] = 0xFF;  // blue
+  b[65] = 0xFF;  // alpha
+  return b;
+}
+
+// Each kind of damage is refused, where the same file undamaged decodes.
+TEST(PictureTest, BitmapDecodingRefusesDamagedFiles) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes bmp = SmallBmp();
+  DibPtr good = DecodeBmp(bmp);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->width, 2);
+  EXPECT_EQ(good->height, 2);
+  EXPECT_EQ(good->At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(good->At(1, 1), 0xFFFFFFFFu);
+  struct Damage {
+    const char* what;
+    std::function<void(Bytes&)> apply;
+  } bmpDamages[] = {
+      {"cut short by one byte", [](Bytes& b) { b.pop_back(); }},
+      {"cut inside the header", [](Bytes& b) { b.resize(30); }},
+      {"only the signature", [](Bytes& b) { b.resize(4); }},
+      {"another signature", [](Bytes& b) { b[1] = 'A'; }},
+      {"the signature, then zeros", [](Bytes& b) { std::fill(b.begin() + 2, b.end(), 0); }},
+      {"pixels said to start past the end", [](Bytes& b) { Put32(b, 10, 1000); }},
+      {"an info header too short", [](Bytes& b) { Put32(b, 14, 12); }},
+      {"no width", [](Bytes& b) { Put32(b, 18, 0); }},
+      {"a negative width", [](Bytes& b) { Put32(b, 18, 0xFFFFFFFEu); }},
+      {"a height beyond any bitmap", [](Bytes& b) { Put32(b, 22, 100000); }},
+      {"8 bits per pixel", [](Bytes& b) { Put16(b, 28, 8); }},
+      {"run-length compressed", [](Bytes& b) { Put32(b, 30, 1); }},
+  };
+  for (const Damage& d : bmpDamages) {
+    Bytes damaged = bmp;
+    d.apply(damaged);
+    EXPECT_FALSE(DecodeBmp(damaged)) << d.what;
+  }
+
+  const Bytes ico = SmallIco();
+  DibPtr icon = DecodeIco(ico);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 1);
+  EXPECT_EQ(icon->height, 1);
+  EXPECT_EQ(icon->At(0, 0), 0xFF0000FFu);
+  Damage icoDamages[] = {
+      {"cut inside the directory", [](Bytes& b) { b.resize(12); }},
+      {"cut inside the image", [](Bytes& b) { b.resize(50); }},
+      {"not an icon but a cursor", [](Bytes& b) { Put16(b, 2, 2); }},
+      {"the image said to start past the end", [](Bytes& b) { Put32(b, 6 + 12, 1000); }},
+      {"an image too small for its header", [](Bytes& b) { Put32(b, 6 + 8, 20); }},
+      {"a 24-bit image", [](Bytes& b) { Put16(b, 22 + 14, 24); }},
+      {"all zero", [](Bytes& b) { std::fill(b.begin(), b.end(), 0); }},
+  };
+  for (const Damage& d : icoDamages) {
+    Bytes damaged = ico;
+    d.apply(damaged);
+    EXPECT_FALSE(DecodeIco(damaged)) << d.what;
+  }
 }
 
 }  // namespace

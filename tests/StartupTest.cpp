@@ -41,15 +41,41 @@ TEST_F(StartupTest, InitialisationBuildsTheWindowAndTheFirstTab) {
   EXPECT_EQ(Tabs().m_activeId, 11024);
 }
 
-TEST_F(StartupTest, TheTemplateSizeComesFromTheDialogFontsMetrics) {
-  // 568 x 413 dialog units of "MS Shell Dlg" 9 pt.
-  zhost::FontSpec font{u"MS Shell Dlg", -12, 400, false, false, false};
-  zhost::FontMetrics m = host.MeasureFont(font);
+// A host whose dialog font measures 7 pixels per average character and 15
+// per line, whatever fonts the machine has; other fonts as usual.
+class FixedDialogFontHost : public zhost::HeadlessHost {
+ public:
+  zhost::FontMetrics MeasureFont(const zhost::FontSpec& font) override {
+    if (font.face != u"MS Shell Dlg") return HeadlessHost::MeasureFont(font);
+    zhost::FontMetrics m;
+    m.height = 15;
+    m.ascent = 12;
+    m.aveCharWidth = 7;
+    return m;
+  }
+};
+
+class DialogFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override { zhost::InstallHost(&host); }
+  void TearDown() override {
+    zplat::WindowSystem::Get().Reset();
+    zhost::InstallHost(nullptr);
+  }
+  FixedDialogFontHost host;
+};
+
+TEST_F(DialogFontTest, TheTemplateSizeComesFromTheDialogFontsMetrics) {
+  host.SetScreen({0, 0, 1920, 1080}, {0, 40, 1920, 1080});  // a panel along the top
+  CZimbrelDlg dialog;
+  ASSERT_TRUE(dialog.Create(IDD_MAIN));
+  host.Pump();
+  // 568 x 413 dialog units of "MS Shell Dlg" 9 pt, at the work area's corner:
+  // 568 * 7 / 4 = 994 wide, 413 * 15 / 8 = 774.375 high, rounded to 774.
   CRect rc;
-  dlg->GetWindowRect(&rc);
-  EXPECT_NEAR(rc.Width(), 568 * m.aveCharWidth / 4, 1);
-  EXPECT_NEAR(rc.Height(), 413 * m.height / 8, 1);
-  EXPECT_GT(rc.Width(), 600);
+  dialog.GetWindowRect(&rc);
+  EXPECT_EQ(rc, CRect(0, 40, 994, 814));
+  dialog.DestroyWindow();
 }
 
 TEST_F(StartupTest, SystemCommandsSixteenToThirtyOneDoNothing) {

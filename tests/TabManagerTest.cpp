@@ -222,10 +222,25 @@ TEST_F(TabManagerTest, PressOnACloseButtonClosesItsTabBeforeTheRelease) {
 
 TEST_F(TabManagerTest, CloseButtonWithoutItsDialogClosesNothing) {
   OpenInTab(u"B", Address(1).c_str());
-  Tabs().m_entries[1].pCloseButton->m_pDlg = nullptr;
+  CButtonEx* close = Tabs().m_entries[1].pCloseButton;
+  close->m_pDlg = nullptr;
   RECT rc = Tabs().m_entries[1].rcClose;
-  host.Click(rc.left + 5, rc.top + 5);
+  CRect win;
+  dlg->GetWindowRect(&win);
+  // Away from the screen's corner, so that client and screen points differ.
+  win.OffsetRect(200, 150);
+  dlg->MoveWindow(win.left, win.top, win.Width(), win.Height());
+  host.Pump();
+  host.MouseDown(win.left + rc.left + 5, win.top + rc.top + 5);
+  // The press reached the button: it holds the mouse, as a pressed button does.
+  EXPECT_EQ(GetCapture(), close->m_hWnd);
   EXPECT_EQ(Tabs().m_entries.size(), 2u);
+  host.MouseUp(win.left + rc.left + 5, win.top + rc.top + 5);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(Tabs().m_entries.size(), 2u);
+  EXPECT_EQ(Tabs().m_entries[1].pCloseButton, close);
+  EXPECT_EQ(Tabs().m_activeId, 11025);
+  ExpectInvariants();
 }
 
 TEST_F(TabManagerTest, ClickOnATabButtonActivatesItsTab) {

@@ -71,8 +71,10 @@ BoxAnswer GtkShell::MessageBox(Surface* owner, const std::u16string& text, const
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
   AddButtons(GTK_DIALOG(dialog), type.buttons);
   BoxRun run;
+  run.text = Utf8(text);
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroy), &run);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnKeyPressEvent), &run);
   gtk_window_present(GTK_WINDOW(dialog));
   // The layer's queue and timers keep running while the box is up.
   RunUntil(run.done);
@@ -89,6 +91,15 @@ void GtkShell::OnResponse(GtkDialog*, gint response, gpointer data) {
 }
 
 void GtkShell::OnDestroy(GtkWidget*, gpointer data) { static_cast<BoxRun*>(data)->done = true; }
+
+// Ctrl+C copies the box's text, as a Windows message box lets one do.
+gboolean GtkShell::OnKeyPressEvent(GtkWidget* dialog, GdkEventKey* event, gpointer data) {
+  if ((event->state & GDK_CONTROL_MASK) == 0 || gdk_keyval_to_lower(event->keyval) != GDK_KEY_c) return FALSE;
+  const std::string& text = static_cast<BoxRun*>(data)->text;
+  gtk_clipboard_set_text(gtk_widget_get_clipboard(dialog, GDK_SELECTION_CLIPBOARD), text.c_str(),
+                         static_cast<gint>(text.size()));
+  return TRUE;
+}
 
 unsigned GtkShell::PopupMenu(Surface* surface, const std::vector<MenuItem>& items, Point screen) {
   GtkWindow* owner = surface != nullptr ? static_cast<GtkSurface*>(surface)->Window() : nullptr;

@@ -32,6 +32,7 @@ class GtkShell final : public Shell {
 
  private:
   struct BoxRun {
+    std::string text;  // UTF-8, for Ctrl+C
     gint response = GTK_RESPONSE_NONE;
     bool done = false;
   };
@@ -45,6 +46,7 @@ class GtkShell final : public Shell {
   // Signal handlers, named after their signals.
   static void OnResponse(GtkDialog*, gint response, gpointer run);
   static void OnDestroy(GtkWidget*, gpointer run);
+  static gboolean OnKeyPressEvent(GtkWidget* dialog, GdkEventKey* event, gpointer run);
   static void OnActivate(GtkMenuItem* item, gpointer run);
   static void OnDeactivate(GtkMenuShell*, gpointer run);
 
