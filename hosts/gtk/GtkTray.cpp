@@ -1,13 +1,15 @@
 // How the trays' events reach the layer (TrayEvents::OnTrayEvent):
 //
 //   StatusNotifierItem (D-Bus)       XEmbed tray (GtkStatusIcon)
-//   ContextMenu(x, y) -> RightDown   "popup-menu"           -> RightDown
-//   Activate(x, y)    -> LeftDouble  "activate"             -> LeftDouble
-//   SecondaryActivate -> nothing     a left double click    -> LeftDouble
-//   Scroll            -> nothing
+//   ContextMenu(x, y) -> RightDown   right press ("popup-menu") -> RightDown
+//   Activate(x, y)    -> LeftDouble  left press                 -> LeftDown
+//   SecondaryActivate -> nothing     left release               -> LeftUp
+//   Scroll            -> nothing     left double press          -> LeftDouble
+//                                    "activate"                 -> nothing
 //
 // Activate counts as a double click because the protocol has none, and the
-// icon is the way back to a window the boss key hid. For RightDown the
+// icon is the way back to a window the boss key hid. An XEmbed tray passes
+// on the real clicks, so there a single one does nothing. For RightDown the
 // dialog opens its menu at the pointer (Host::CursorPos), where the click on
 // the panel left it.
 //
