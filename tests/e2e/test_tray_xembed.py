@@ -54,6 +54,8 @@ def run_checks(session, watcher, tray):
         return line.startswith("docked ")
 
     def docks():
+        # Docked is not yet shown: the picture tells that the icon is on the
+        # panel, where it takes clicks.
         tray.wait_line(docked, 20, "the icon to dock")
         def colours(image):
             return len(set(image.crop(PANEL[0], PANEL[1], PANEL[0] + PANEL[2], PANEL[1] + PANEL[3]).pixels()))
@@ -79,9 +81,9 @@ def run_checks(session, watcher, tray):
         session.press(*icon, button=3)
         menu = wait_menu(session, icon, before)
         mapped = map_state(session, main)
-        session.release(*icon, button=3)
         session.key("Escape")
         e2e.wait_until(lambda: menu not in top_level_windows(session).values(), 5, what="the menu to close")
+        session.release(*icon, button=3)
         if mapped != "IsUnMapped":
             raise Failure(f"after a single click on the icon the window's map state is {mapped}")
 
@@ -103,7 +105,7 @@ def run_checks(session, watcher, tray):
 
     def docks_again():
         watcher.stop()
-        tray.wait_line(docked, 10, "the icon to dock again")
+        docks()
 
     def menu_exits():
         before = set(top_level_windows(session))
