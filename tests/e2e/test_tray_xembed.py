@@ -2,7 +2,8 @@
 no StatusNotifierWatcher on the bus the icon docks into the tray; a single
 click on it does nothing, a double click brings back the window Escape hid; a
 watcher that appears takes the icon over, and when it goes the icon docks
-again; a right click opens the menu, whose "退出" ends the program."""
+again; a right click opens the menu, which its release leaves open and whose
+"退出" ends the program."""
 
 import argparse
 import os
@@ -109,7 +110,10 @@ def run_checks(session, watcher, tray):
 
     def menu_exits():
         before = set(top_level_windows(session))
-        session.click(*icon, button=3)
+        # A click as a person makes it: the menu opens at the press, and the
+        # release that follows must leave it open.
+        session.move(*icon)
+        session.x("xdotool", "mousedown", "3", "sleep", "0.1", "mouseup", "3")
         x, y, w, h = wait_menu(session, icon, before)
         session.screenshot("menu")
         session.click(x + w // 2, y + h * 3 // 4)  # the second entry, "退出"
@@ -125,7 +129,8 @@ def run_checks(session, watcher, tray):
         ("a double click on the icon brings the window back", double_click_shows_window),
         ("a watcher that appears takes the icon over", watcher_takes_over),
         ("when the watcher goes the icon docks again", docks_again),
-        ("a right click opens the menu; its 退出 ends the program", menu_exits),
+        ("a right click opens the menu, which stays open when the button comes up; its 退出 ends the program",
+         menu_exits),
     ])
     if code != 0:
         print(session.log()[-4000:], file=sys.stderr)
