@@ -123,7 +123,11 @@ unsigned GtkShell::PopupMenu(Surface* surface, const std::vector<MenuItem>& item
   int originX = 0, originY = 0;
   gdk_window_get_origin(anchor, &originX, &originY);
   GdkRectangle at{screen.x - originX, screen.y - originY, 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  // Opened at a press on the tray icon: GTK then lets that button's release
+  // pass instead of closing the menu.
+  GdkEvent* trigger = m_tray.TakeEvent();
+  gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  if (trigger != nullptr) gdk_event_free(trigger);
   if (gtk_widget_get_visible(menu)) {
     // "deactivate" comes before the chosen item's "activate", in the same
     // event: the loop looks at `done` only after the event is handled.

@@ -1,13 +1,15 @@
 // How the trays' events reach the layer (TrayEvents::OnTrayEvent):
 //
 //   StatusNotifierItem (D-Bus)       XEmbed tray (GtkStatusIcon)
-//   ContextMenu(x, y) -> RightDown   "popup-menu"           -> RightDown
-//   Activate(x, y)    -> LeftDouble  "activate"             -> LeftDouble
-//   SecondaryActivate -> nothing     a left double click    -> LeftDouble
-//   Scroll            -> nothing
+//   ContextMenu(x, y) -> RightDown   right press ("popup-menu") -> RightDown
+//   Activate(x, y)    -> LeftDouble  left press                 -> LeftDown
+//   SecondaryActivate -> nothing     left release               -> LeftUp
+//   Scroll            -> nothing     left double press          -> LeftDouble
+//                                    "activate"                 -> nothing
 //
 // Activate counts as a double click because the protocol has none, and the
-// icon is the way back to a window the boss key hid. For RightDown the
+// icon is the way back to a window the boss key hid. An XEmbed tray passes
+// on the real clicks, so there a single one does nothing. For RightDown the
 // dialog opens its menu at the pointer (Host::CursorPos), where the click on
 // the panel left it.
 //
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "GtkConvert.h"
 #include "GtkTrayXEmbed.h"
@@ -107,6 +110,7 @@ GtkTray::GtkTray() : m_cancel(g_cancellable_new()) {}
 
 GtkTray::~GtkTray() {
   while (!m_items.empty()) Remove(m_items.begin()->first);
+  Keep(nullptr);
   g_cancellable_cancel(m_cancel);
   g_object_unref(m_cancel);
   if (m_bus != nullptr) g_object_unref(m_bus);
@@ -359,7 +363,18 @@ void GtkTray::Notify(const Key& key, TrayEvent event) {
   // The press was on the panel, outside the program's windows, where a
   // pointer moved by a warp leaves no trace: where it is gets asked anew.
   if (m_pPointer != nullptr) m_pPointer->Forget();
+  // The layer opens a menu for the event later, from its queue, when GTK
+  // knows no current event; without the press, the menu would take the
+  // button's release for a click beside it and close.
+  Keep(gtk_get_current_event());
   item->events->OnTrayEvent(event);
+}
+
+GdkEvent* GtkTray::TakeEvent() { return std::exchange(m_event, nullptr); }
+
+void GtkTray::Keep(GdkEvent* event) {
+  if (m_event != nullptr) gdk_event_free(m_event);
+  m_event = event;
 }
 
 }  // namespace zhost

@@ -27,6 +27,10 @@ class GtkTray {
   void SetPointer(GtkPointer* pointer) { m_pPointer = pointer; }
   // An icon whose events go to `events`; it leaves every tray when destroyed.
   std::unique_ptr<TrayIcon> Add(TrayEvents& events, const TrayLook& look);
+  // The GDK event behind an icon's last report (a press on an XEmbed icon),
+  // for the menu that report opens; null once taken, or when a D-Bus call
+  // made the report. The caller frees it.
+  GdkEvent* TakeEvent();
 
  private:
   // Icons are named by a number of their own: D-Bus callbacks may arrive
@@ -52,6 +56,8 @@ class GtkTray {
   void Register(Item& item);
   void UseXEmbed(Item& item, bool use);
   void Notify(const Key& key, TrayEvent event);
+  // Holds `event` (owned, or null) in place of the one held before.
+  void Keep(GdkEvent* event);
   GVariant* Property(const Item& item, const char* name) const;
   // Tells hosts that a property changed (NewTitle, NewIcon, NewToolTip).
   void Emit(const Item& item, const char* signal) const;
@@ -76,6 +82,7 @@ class GtkTray {
   guint m_watch = 0;
   Watcher m_watcher = Watcher::Unknown;
   std::map<Key, std::unique_ptr<Item>> m_items;
+  GdkEvent* m_event = nullptr;  // see TakeEvent
 };
 
 }  // namespace zhost

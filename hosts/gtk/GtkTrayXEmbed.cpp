@@ -20,9 +20,11 @@ std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayLook& look, Notif
 }
 
 GtkTrayXEmbed::GtkTrayXEmbed(GtkStatusIcon* status, Notify notify) : m_status(status), m_notify(std::move(notify)) {
-  g_signal_connect(m_status, "activate", G_CALLBACK(OnActivate), this);
+  // No "activate": GTK emits it at a click's first press (or for Return),
+  // which would open the window on a single click or early in a double one.
   g_signal_connect(m_status, "popup-menu", G_CALLBACK(OnPopupMenu), this);
   g_signal_connect(m_status, "button-press-event", G_CALLBACK(OnButtonPressEvent), this);
+  g_signal_connect(m_status, "button-release-event", G_CALLBACK(OnButtonReleaseEvent), this);
 }
 
 GtkTrayXEmbed::~GtkTrayXEmbed() {
@@ -41,18 +43,24 @@ void GtkTrayXEmbed::Update(const TrayLook& look) {
   }
 }
 
-void GtkTrayXEmbed::OnActivate(GtkStatusIcon*, gpointer self) {
-  static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::LeftDouble);
-}
-
 void GtkTrayXEmbed::OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer self) {
   static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::RightDown);
 }
 
+// Left presses as the Windows shell reports them, down then double; GDK
+// reports a double click's second press twice, as a press and as a double
+// press, so it arrives as LeftDown and LeftDouble.
 gboolean GtkTrayXEmbed::OnButtonPressEvent(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
-  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY)
-    static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::LeftDouble);
-  return FALSE;  // GTK still turns single presses into "activate" and "popup-menu"
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;  // GTK turns a right press into "popup-menu"
+  auto* tray = static_cast<GtkTrayXEmbed*>(self);
+  if (event->type == GDK_BUTTON_PRESS) tray->m_notify(TrayEvent::LeftDown);
+  if (event->type == GDK_2BUTTON_PRESS) tray->m_notify(TrayEvent::LeftDouble);
+  return TRUE;  // handled: GTK emits no "activate"
+}
+
+gboolean GtkTrayXEmbed::OnButtonReleaseEvent(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+  if (event->button == GDK_BUTTON_PRIMARY) static_cast<GtkTrayXEmbed*>(self)->m_notify(TrayEvent::LeftUp);
+  return FALSE;
 }
 
 }  // namespace zhost

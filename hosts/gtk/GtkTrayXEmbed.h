@@ -36,9 +36,9 @@ class GtkTrayXEmbed {
   GtkTrayXEmbed(GtkStatusIcon* status, Notify notify);
 
   // Signal handlers, named after their signals.
-  static void OnActivate(GtkStatusIcon*, gpointer self);
   static void OnPopupMenu(GtkStatusIcon*, guint button, guint time, gpointer self);
   static gboolean OnButtonPressEvent(GtkStatusIcon*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonReleaseEvent(GtkStatusIcon*, GdkEventButton* event, gpointer self);
 
   GtkStatusIcon* m_status;
   Notify m_notify;

@@ -20,15 +20,18 @@ def main():
         session.click(win.x + 125, win.y + 25)
         home = wait_still(session, win, "home")
 
-        def shared():
-            if e2e.web_processes(session.app.pid) != [first]:
-                raise Failure(f"web processes {e2e.web_processes(session.app.pid)}, not only the first tab's {first}")
-
         session.click(win.x + 120, win.y + 55)
         e2e.wait_game_centre(session, win, name="first-tab-again")
-        os.kill(first, signal.SIGKILL)
+
+        # The checks run in order: this one must list the processes before the
+        # next one kills the first tab's.
+        def shared():
+            processes = e2e.web_processes(session.app.pid)
+            if processes != [first]:
+                raise Failure(f"web processes {processes}, not only the first tab's {first}")
 
         def recovered():
+            os.kill(first, signal.SIGKILL)
             fresh = e2e.wait_until(lambda: [p for p in e2e.web_processes(session.app.pid) if p != first] or None, 20,
                                    what="a new web process")
             e2e.wait_game_centre(session, win, name="recovered", timeout=30)
