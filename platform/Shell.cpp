@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "Resources.h"
-#include "private/ClassProcs.h"
 #include "private/WindowSystem.h"
 
 namespace {
