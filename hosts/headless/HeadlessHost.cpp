@@ -17,11 +17,6 @@ Rect Union(const Rect& a, const Rect& b) {
               std::max(a.bottom, b.bottom)};
 }
 
-template <typename T>
-void Erase(std::vector<T*>& list, T* item) {
-  list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
 }  // namespace
 
 // ---- The objects the layer holds ----
@@ -35,7 +30,7 @@ class HeadlessHost::HeadlessSurface final : public Surface {
   ~HeadlessSurface() override {
     if (m_state.image != nullptr) cairo_surface_destroy(m_state.image);
     if (m_host.m_drag.surface == this) m_host.m_drag = Drag{};
-    Erase(m_host.m_surfaces, this);
+    std::erase(m_host.m_surfaces, this);
   }
 
   void Place(const Rect& screenRect) override { m_state.rect = screenRect; }
@@ -66,7 +61,7 @@ class HeadlessHost::HeadlessWebView final : public WebView {
   }
   ~HeadlessWebView() override {
     if (m_host.m_pageFocus == this) m_host.m_pageFocus = nullptr;
-    Erase(m_host.m_views, this);
+    std::erase(m_host.m_views, this);
   }
 
   void Place(const Rect& rc, bool visible) override {
@@ -97,7 +92,7 @@ class HeadlessHost::HeadlessTrayIcon final : public TrayIcon {
   HeadlessTrayIcon(HeadlessHost& host, TrayEvents& events) : m_events(events), m_host(host) {
     m_host.m_tray.push_back(this);
   }
-  ~HeadlessTrayIcon() override { Erase(m_host.m_tray, this); }
+  ~HeadlessTrayIcon() override { std::erase(m_host.m_tray, this); }
   bool Update(const std::u16string& tip, const PicturePtr& icon) override {
     if (!tip.empty()) m_state.tip = tip;
     if (icon) m_state.icon = icon;
