@@ -131,6 +131,21 @@ TEST_F(ChromeTest, ReturnNeverReachesAPageButOtherKeysDo) {
   EXPECT_FALSE(dlg->HasEnded());  // Return did not stand for OK
 }
 
+TEST_F(ChromeTest, KeysAPageAnswersItselfPassTheFilter) {
+  // Reload, zoom, history, print and find are the page's: the dialog must hand
+  // them and their modifiers on, key-down and key-up alike.
+  const std::vector<unsigned> keys = {
+      0x74 /* F5 */,    0x72 /* F3 */,   'R', 'F', 'P', '0', 0xBB /* = + */, 0xBD /* - */, 0x6B /* keypad + */,
+      0x25 /* left */,  0x27 /* right */, 0x11 /* Ctrl */, 0x12 /* Alt */, 0x10 /* Shift */};
+  host.FocusPage(Tabs().m_entries[0].pBrowser->m_hWnd);
+  for (unsigned key : keys) {
+    EXPECT_FALSE(host.KeyDown(key)) << key;
+    EXPECT_FALSE(host.KeyUp(key)) << key;
+  }
+  EXPECT_EQ(host.KeysToPages(), keys);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+}
+
 TEST_F(ChromeTest, EscapeHidesAndShowsAutoRepeatIncluded) {
   host.FocusPage(Tabs().m_entries[0].pBrowser->m_hWnd);
   EXPECT_TRUE(host.KeyDown(VK_ESCAPE));
