@@ -10,6 +10,7 @@ nothing, Escape there hides the window."""
 
 import sys
 import time
+import urllib.parse
 
 import zimbrel_e2e as e2e
 from e2e_pages import GREEN, LoggedPortal, PageView
@@ -35,10 +36,11 @@ class PageKeyChecks(PageView):
         """Pixels of the block: 10000 at 100 %."""
         return self.region(image, 0, 0, 400, 400).count(BLOCK, 6)
 
-    def keys_page(self, name, colour=KEYS, extra=lambda image: True, timeout=30):
-        """The keys page in front; its "keys" mark must stay green."""
+    def keys_page(self, name, colour=KEYS, extra=lambda image: True, timeout=30, zoom=1.0):
+        """The keys page in front; its "keys" mark (at 300, 10 of the page
+        at 100 %) must stay green."""
         shot = self.wait_view(name, 2, colour, extra, timeout=timeout)
-        if not self.mark(shot, 300, 10, GREEN):
+        if not self.mark(shot, round(300 * zoom), round(10 * zoom), GREEN):
             raise Failure(f"{name}: the page saw the key-down of a page key (its mark is not green)")
         return shot
 
@@ -87,12 +89,13 @@ class PageKeyChecks(PageView):
         before = self.keys_page("zoom-before", SECOND)
         if abs(self.block(before) - 10000) > 300:
             raise Failure(f"the block has {self.block(before)} pixels at 100 %")
-        for name, key, pixels in (("in", "ctrl+plus", 110 * 110), ("in-again", "ctrl+equal", 125 * 125),
-                                  ("out", "ctrl+minus", 110 * 110), ("keypad-in", "ctrl+KP_Add", 125 * 125)):
+        for name, key, zoom in (("in", "ctrl+plus", 1.1), ("in-again", "ctrl+equal", 1.25),
+                                ("out", "ctrl+minus", 1.1), ("keypad-in", "ctrl+KP_Add", 1.25)):
             self.session.key(key)
+            pixels = round(100 * zoom) ** 2
             try:
                 self.keys_page(f"zoom-{name}", SECOND, lambda image: abs(self.block(image) - pixels) < pixels * 0.04,
-                               timeout=10)
+                               timeout=10, zoom=zoom)
             except Failure:
                 shot = e2e.Image.from_png(self.session.shots[-1])
                 raise Failure(f"after {key} the block has {self.block(shot)} pixels, expected about {pixels}") from None
@@ -106,9 +109,9 @@ class PageKeyChecks(PageView):
         self.session.move(self.win.x + 700, self.win.y + 400)
         self.session.x("xdotool", "keydown", "ctrl", "click", "4", "keyup", "ctrl")
         zoomed = lambda image: abs(self.block(image) - 110 * 110) < 500  # noqa: E731
-        self.keys_page("wheel-in", SECOND, zoomed, timeout=10)
+        self.keys_page("wheel-in", SECOND, zoomed, timeout=10, zoom=1.1)
         self.session.key("alt+Left")
-        self.keys_page("wheel-back", KEYS, zoomed)
+        self.keys_page("wheel-back", KEYS, zoomed, zoom=1.1)
         self.session.x("xdotool", "keydown", "ctrl", "click", "5", "keyup", "ctrl")
         self.keys_page("wheel-out", KEYS, lambda image: abs(self.block(image) - 10000) < 300, timeout=10)
 
@@ -126,18 +129,87 @@ class PageKeyChecks(PageView):
             raise Failure("Escape in the print dialog hid the main window")
         self.keys_page("after-print", KEYS)
 
+    # -- the find bar --
+
+    def bar(self, image):
+        """The find bar's box (left, top, right, bottom) in the page, found by
+        its border at the page's top right, or None."""
+        top_right = self.region(image, self.area[2] - self.area[0] - BAR, 0, BAR, 60)
+        xs, ys = [], []
+        for i, p in enumerate(top_right.pixels()):
+            if e2e.near(p, ACCENT, 40):
+                xs.append(i % top_right.width)
+                ys.append(i // top_right.width)
+        if len(xs) < 200:
+            return None
+        offset = self.area[2] - self.area[0] - BAR
+        return offset + min(xs), min(ys), offset + max(xs) + 1, max(ys) + 1
+
+    def count_label(self, image):
+        """The bar's match count, as a picture (it sits left of the close button)."""
+        left, top, right, bottom = self.bar(image)
+        return self.region(image, right - 175, top + 4, 130, bottom - top - 8)
+
+    def current_match(self, image):
+        """Which of the three words is the selected match (grey; the others are
+        yellow), or None when that is not clear."""
+        yellow = [self.region(image, *box).count((255, 255, 0)) for box in WORDS]
+        grey = [self.region(image, *box).count((230, 230, 230)) for box in WORDS]
+        found = [i for i in range(3) if grey[i] > 400 and yellow[i] < 20 and
+                 all(yellow[j] > 400 for j in range(3) if j != i)]
+        return found[0] if len(found) == 1 else None
+
+    def wait_match(self, name, index):
+        try:
+            return self.keys_page(name, KEYS, lambda image: self.bar(image) and self.current_match(image) == index,
+                                  timeout=10)
+        except Failure:
+            shot = e2e.Image.from_png(self.session.shots[-1])
+            raise Failure(f"{name}: the find bar is {'shown' if self.bar(shot) else 'not shown'}, the selected "
+                          f"match is {self.current_match(shot)}, expected word {index}") from None
+
     def find_bar(self):
         self.focus_page()
         self.session.key("ctrl+f")
-        self.session.x("xdotool", "type", "--delay", "50", "tolvo")
-        time.sleep(1.0)
-        self.shots["find"] = self.session.screenshot("find-1")
-        self.session.key("F3")
-        time.sleep(1.0)
-        self.shots["find-2"] = self.session.screenshot("find-2")
-        self.session.key("shift+F3")
-        time.sleep(1.0)
-        self.session.screenshot("find-3")
+        self.session.x("xdotool", "type", "--delay", "50", "tolvo")  # "Tolvo", "tolvo" and "TOLVO" match
+        first = self.wait_match("find-first", 0)
+        labels = [self.count_label(first)]
+        for step, (key, index) in enumerate((("F3", 1), ("F3", 2), ("F3", 0), ("shift+F3", 2))):
+            self.session.key(key)
+            labels.append(self.count_label(self.wait_match(f"find-{step + 1}-{key}", index)))
+        # "第 1 个，共 3 个" again after wrapping round; other numbers between
+        # (compared where the text is, not on the bar's white).
+        def same(a, b):
+            return a.match(b, ignore=WHITE) > 0.98 and b.match(a, ignore=WHITE) > 0.98
+        if not same(labels[3], labels[0]):
+            raise Failure("the count shows otherwise after wrapping round to the first match")
+        if same(labels[1], labels[0]) or same(labels[2], labels[1]) or not same(labels[4], labels[2]):
+            raise Failure("the count did not change with the match")
+        self.shots["find"] = self.session.shots[-1]
+
+    def return_in_find_bar(self):
+        # Return would step to the next match, were it not the program's.
+        self.session.key("Return")
+        time.sleep(SETTLE)
+        self.wait_match("find-return", 2)
+
+    def find_bar_with_its_tab(self):
+        self.click_tab(1)
+        self.wait_view("find-other-tab", 1, BENCH, lambda image: self.bar(image) is None)
+        self.click_tab(2)
+        self.wait_match("find-tab-again", 2)
+
+    def escape_in_find_bar(self):
+        shot = e2e.Image.from_png(self.session.shots[-1])
+        left, top, right, bottom = self.bar(shot)
+        self.click_page(left + 40, (top + bottom) // 2)  # into the entry
+        self.session.key("Escape")
+        e2e.wait_until(lambda: self.session.window() is None, 5, what="the window to hide")
+        time.sleep(SETTLE)
+        if self.session.window() is not None:
+            raise Failure("the window came back: Escape was handled twice")
+        if not self.session.alive():
+            raise Failure("the program ended instead of hiding")
 
     def run(self):
         return e2e.run([
@@ -148,13 +220,15 @@ class PageKeyChecks(PageView):
             ("Ctrl with the wheel zooms, and the level follows the tab to another page",
              self.wheel_zoom_follows_the_tab),
             ("Ctrl+P opens the print dialog over the window", self.print_dialog),
-            ("Ctrl+F opens the find bar; F3 steps to the next match", self.find_bar),
+            ("Ctrl+F opens the find bar; F3 and Shift+F3 step through the matches, counted", self.find_bar),
+            ("Return in the find bar does nothing", self.return_in_find_bar),
+            ("the find bar hides with its tab and comes back with it", self.find_bar_with_its_tab),
+            ("Escape in the find bar hides the window", self.escape_in_find_bar),
         ])
 
 
 def main():
     args = e2e.arguments(__doc__)
-    import urllib.parse
     portal = LoggedPortal(urllib.parse.urlsplit(args.portal).port or 80, {"/zimbrel.php": "/e2e/bench.html"})
     with e2e.Session(args.binary, args.portal, args.out, args.display, portal=portal) as session:
         code = PageKeyChecks(session, portal).run()
