@@ -301,8 +301,8 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
   std::weak_ptr<bool> alive = m_alive;
   if (page->events->OnKey(vk, down, repeat)) return true;
   if (alive.expired()) return true;
-  // Left to the tab: its own keys act before its page sees them, on this
-  // first delivery only (a page that sees a key may hand it back).
+  // Left to the tab: its own keys act before its page sees them. Only here,
+  // at the first delivery: the copy a page hands back returned above.
   page = down ? FocusedChild() : nullptr;
   return page != nullptr && page->keys != nullptr && page->keys->Key(event, vk);
 }
