@@ -150,7 +150,7 @@ void GtkFindBar::OnClicked(GtkButton* button, gpointer self) {
 }
 
 gboolean GtkFindBar::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
-  // For the program the bar is part of its tab's browser window.
+  // For the program the bar belongs to its tab's browser window.
   static_cast<GtkFindBar*>(self)->m_events.OnFocused();
   return FALSE;
 }
