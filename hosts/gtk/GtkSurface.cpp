@@ -8,6 +8,7 @@
 #include "GtkConvert.h"
 #include "GtkHost.h"
 #include "GtkKeys.h"
+#include "GtkPageKeys.h"
 #include "GtkStacking.h"
 
 namespace zhost {
@@ -295,8 +296,15 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
   bool repeat = false;
   if (down) repeat = !m_keysDown.insert(vk).second;
   else m_keysDown.erase(vk);
-  WebViewEvents* page = FocusedPage();
-  return page != nullptr ? page->OnKey(vk, down, repeat) : m_events.OnKey(vk, down, repeat);
+  const Child* page = FocusedChild();
+  if (page == nullptr) return m_events.OnKey(vk, down, repeat);
+  std::weak_ptr<bool> alive = m_alive;
+  if (page->events->OnKey(vk, down, repeat)) return true;
+  if (alive.expired()) return true;
+  // Left to the tab: its own keys act before its page sees them. Only here,
+  // at the first delivery: the copy a page hands back returned above.
+  page = down ? FocusedChild() : nullptr;
+  return page != nullptr && page->keys != nullptr && page->keys->Key(event, vk);
 }
 
 gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
@@ -305,10 +313,10 @@ gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) 
   return FALSE;
 }
 
-WebViewEvents* GtkSurface::FocusedPage() const {
+const GtkSurface::Child* GtkSurface::FocusedChild() const {
   for (GtkWidget* w = gtk_window_get_focus(GTK_WINDOW(m_window)); w != nullptr; w = gtk_widget_get_parent(w)) {
     auto it = m_children.find(w);
-    if (it != m_children.end()) return it->second.events;
+    if (it != m_children.end()) return &it->second;
   }
   return nullptr;
 }
@@ -331,8 +339,8 @@ std::unique_ptr<WebView> GtkSurface::CreateWebView(WebViewEvents& events, Window
   return m_host.WebViews().Create(*this, events);
 }
 
-void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events) {
-  m_children[child] = Child{&events, GdkRectangle{0, 0, 0, 0}};
+void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* keys) {
+  m_children[child] = Child{&events, keys, GdkRectangle{0, 0, 0, 0}};
   gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), child);
   gtk_widget_set_child_visible(child, FALSE);  // shown once the layer places it
   gtk_widget_show(child);

@@ -14,6 +14,7 @@
 namespace zhost {
 
 class GtkHost;
+class GtkPageKeys;
 
 class GtkSurface final : public Surface {
  public:
@@ -39,15 +40,18 @@ class GtkSurface final : public Surface {
   bool ShowsAt(Point screen) override;
   std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId) override;
 
-  // Web views laid over the drawing area, at rectangles of the client area.
-  void AddChild(GtkWidget* child, WebViewEvents& events);
+  // Web views laid over the drawing area, at rectangles of the client area,
+  // and widgets of their tabs (a find bar): keys in them go to the tab's
+  // events first, then to its page keys.
+  void AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* keys = nullptr);
   void PlaceChild(GtkWidget* child, const Rect& rc, bool visible);
   void RemoveChild(GtkWidget* child);
 
  private:
   void Wire();
   bool Key(GdkEventKey* event, bool down);
-  WebViewEvents* FocusedPage() const;
+  struct Child;
+  const Child* FocusedChild() const;
   void Report(SurfaceChange change);
   bool ButtonHeld() const;
 
@@ -74,6 +78,7 @@ class GtkSurface final : public Surface {
 
   struct Child {
     WebViewEvents* events;
+    GtkPageKeys* keys;
     GdkRectangle rect;
   };
   std::map<GtkWidget*, Child> m_children;
@@ -104,6 +109,8 @@ class GtkSurface final : public Surface {
     bool operator==(const KeyStamp&) const = default;
   };
   std::deque<KeyStamp> m_recentKeys;
+  // Expires with the surface: the program may destroy it while it takes a key.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace zhost

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GtkConvert.h"
+#include "GtkPageKeys.h"
 #include "GtkScriptBridge.h"
 #include "GtkSurface.h"
 #include "GtkWebViews.h"
@@ -43,6 +44,7 @@ GtkWebView::~GtkWebView() {
   webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, kFrameChannel,
                                                                         GtkScriptBridge::kWorld);
   GtkScriptBridge::Uninstall(m_content);
+  m_keys.reset();  // its find bar and print dialog go with the tab
   m_surface.RemoveChild(GTK_WIDGET(m_widget));
   gtk_widget_destroy(GTK_WIDGET(m_widget));
   g_object_unref(m_widget);
@@ -81,8 +83,10 @@ void GtkWebView::Realize(const std::u16string& url) {
   Wire();
   webkit_user_content_manager_register_script_message_handler_in_world(m_content, kFrameChannel,
                                                                       GtkScriptBridge::kWorld);
-  m_surface.AddChild(GTK_WIDGET(m_widget), m_events);
+  m_keys = std::make_unique<GtkPageKeys>(m_surface, m_widget, m_events);
+  m_surface.AddChild(GTK_WIDGET(m_widget), m_events, m_keys.get());
   m_surface.PlaceChild(GTK_WIDGET(m_widget), m_rect, m_visible);
+  m_keys->Place(m_rect, m_visible);
 }
 
 void GtkWebView::Wire() {
@@ -96,7 +100,9 @@ void GtkWebView::Wire() {
 void GtkWebView::Place(const Rect& rc, bool visible) {
   m_rect = rc;
   m_visible = visible;
-  if (m_widget != nullptr) m_surface.PlaceChild(GTK_WIDGET(m_widget), rc, visible);
+  if (m_widget == nullptr) return;
+  m_surface.PlaceChild(GTK_WIDGET(m_widget), rc, visible);
+  m_keys->Place(rc, visible);
 }
 
 void GtkWebView::Navigate(const std::u16string& url) {

@@ -3,6 +3,7 @@
 // it may share is known.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace zhost {
 
+class GtkPageKeys;
 class GtkSurface;
 class GtkWebViews;
 
@@ -53,6 +55,7 @@ class GtkWebView final : public WebView {
   WebViewEvents& m_events;
   WebKitWebView* m_widget = nullptr;
   WebKitUserContentManager* m_content = nullptr;
+  std::unique_ptr<GtkPageKeys> m_keys;  // with the widget
   std::u16string m_origin;  // of the first address
   Rect m_rect{};
   bool m_visible = false;

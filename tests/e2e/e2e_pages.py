@@ -29,6 +29,7 @@ class LoggedPortal:
         self.port, self.redirects = port, dict(redirects or {})
         self.server = None
         self.paths = []
+        self.cache_controls = []  # (path, its Cache-Control header or None) of every request
         self.lock = threading.Lock()
 
     def start(self, patience=30):
@@ -40,6 +41,7 @@ class LoggedPortal:
             def do_GET(self):
                 with portal.lock:
                     portal.paths.append(self.path)
+                    portal.cache_controls.append((self.path, self.headers.get("Cache-Control")))
                 target = portal.redirects.get(self.path)
                 if target is None:
                     super().do_GET()
@@ -74,6 +76,11 @@ class LoggedPortal:
         """The requests for exactly `path`, or for any query of it when it ends with '?'."""
         with self.lock:
             return [p for p in self.paths if (p.startswith(path) if path.endswith("?") else p == path)]
+
+    def cache_control(self, path):
+        """The Cache-Control header of each request for exactly `path`, in order."""
+        with self.lock:
+            return [value for p, value in self.cache_controls if p == path]
 
     def addresses(self):
         """Every request so far, as a full address, in order."""
