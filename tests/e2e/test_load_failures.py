@@ -2,7 +2,10 @@
 shows the program's own page in the tab (why, in Chinese, and a "重试"
 button); once the server is back, a click on the button loads the page. A
 server whose certificate nobody trusts gets the certificate page and never
-a request answered, also when the button is pressed. And on the GTK host on
+a request answered, also when the button is pressed. In a network namespace
+of the test's own (where it can make one), a failure page shown while the
+desktop has no network tries again by itself once a route comes, and not
+before. And on the GTK host on
 its own (gtk_host_check): a failed load is no completed document, so the
 bridge never hands the page the program's object.
 
@@ -12,6 +15,8 @@ server, and "外站页面" opens an address the portal sends on to the https
 server with the self-signed certificate."""
 
 import http.server
+import os
+import shutil
 import socket
 import ssl
 import subprocess
@@ -30,6 +35,22 @@ from zimbrel_e2e import ACCENT, FRAME, LIGHT, Failure
 BENCH = (240, 230, 200)
 UNTRUSTED_BAR = (216, 58, 46)  # the certificate page's top border (FailurePage.cpp)
 SETTLE = 2  # seconds in which a load or a completion that must not happen would show
+OWN_NETWORK = "ZIMBREL_E2E_OWN_NETWORK"  # set inside the network namespace of the test's own
+
+
+def own_network():
+    """Runs this test again in a network namespace of its own when it can:
+    loopback only and no default route, so the desktop reports no network
+    until the test adds a route. Returns whether the test runs in one."""
+    if os.environ.get(OWN_NETWORK):
+        return True
+    if not (shutil.which("unshare") and shutil.which("ip")):
+        return False
+    if subprocess.run(["unshare", "--net", "ip", "link", "set", "lo", "up"], capture_output=True).returncode != 0:
+        return False
+    os.environ[OWN_NETWORK] = "1"
+    os.execvp("unshare", ["unshare", "--net", "sh", "-c", 'ip link set lo up && exec "$@"', "sh",
+                          sys.executable, *sys.argv])
 
 
 def free_port():
@@ -90,11 +111,11 @@ class UntrustedServer:
 
 
 class FailureChecks(PageView):
-    buttons = ("open", "wander")  # the bench's first two
+    buttons = ("open", "wander", "frames")  # the bench's first three
 
-    def __init__(self, session, down, untrusted):
+    def __init__(self, session, down, untrusted, down_too):
         super().__init__(session)
-        self.down, self.untrusted = down, untrusted
+        self.down, self.untrusted, self.down_too = down, untrusted, down_too
 
     def retry_button(self, image):
         """The failure page's button (its accent blue) as (x, y) of its middle in the page, or None."""
@@ -151,13 +172,38 @@ class FailureChecks(PageView):
         if self.untrusted.requests:
             raise Failure(f"the server with the untrusted certificate answered {self.untrusted.requests}")
 
-    def run(self):
-        return e2e.run([
+    def network_back(self):
+        """A failure page while the desktop has no network: the tab tries
+        again by itself when a route comes, not before."""
+        self.click_tab(1)
+        self.wait_view("bench-offline", 1, BENCH)
+        self.press("frames")
+        self.tabs = 5
+        self.wait_view("offline-failure", 4, None, self.failure_page(FRAME))
+        self.down_too.start()
+        time.sleep(SETTLE)
+        if self.down_too.requests("/e2e/opened.html"):
+            raise Failure("the tab tried again before the network came back")
+        subprocess.run(["ip", "route", "add", "default", "dev", "lo"], check=True)
+        try:
+            self.down_too.wait_requests("/e2e/opened.html", 1)
+            self.wait_view("network-back", 4, OPENED, self.loads_shown(1))
+        finally:
+            subprocess.run(["ip", "route", "del", "default", "dev", "lo"], check=True)
+
+    def run(self, offline):
+        checks = [
             ("the bench opens", self.bench),
             ("a server that is down gives the failure page", self.server_down),
             ("its retry button loads the page once the server is back", self.retry_when_back),
             ("an untrusted certificate gives the certificate page, never the page", self.untrusted_certificate),
-        ])
+        ]
+        if offline:
+            checks.append(("the tab tries again by itself when the network comes back", self.network_back))
+        else:
+            print("no network namespace of the test's own (unshare, ip, root): the network's return is not tried",
+                  flush=True)
+        return e2e.run(checks)
 
 
 def host_reports_no_failure(binary, out, display):
@@ -177,9 +223,10 @@ def host_reports_no_failure(binary, out, display):
 
 
 def main():
+    offline = own_network()
     host_check = host_check_argument()
     args = e2e.arguments(__doc__)
-    down = LoggedPortal(free_port())
+    down, down_too = LoggedPortal(free_port()), LoggedPortal(free_port())
     with tempfile.TemporaryDirectory() as certs:
         untrusted = UntrustedServer(Path(certs))
     other = urllib.parse.quote(untrusted.origin, safe="")
@@ -187,10 +234,11 @@ def main():
     portal = LoggedPortal(urllib.parse.urlsplit(args.portal).port or 80, {
         "/zimbrel.php": bench,
         "/e2e/opened.html": down.origin + "/e2e/opened.html",
-        "/e2e/wander.html?other=" + other: untrusted.origin + "/e2e/opened.html"})
+        "/e2e/wander.html?other=" + other: untrusted.origin + "/e2e/opened.html",
+        "/e2e/frames.html?other=" + other: down_too.origin + "/e2e/opened.html"})
     try:
         with e2e.Session(args.binary, args.portal, args.out, args.display, portal=portal) as session:
-            code = FailureChecks(session, down, untrusted).run()
+            code = FailureChecks(session, down, untrusted, down_too).run(offline)
             if code != 0:
                 print(session.log()[-4000:], file=sys.stderr)
             host = e2e.run([("the GTK host completes no document for a failed load",
@@ -198,6 +246,7 @@ def main():
             return code or host
     finally:
         down.stop()
+        down_too.stop()
         untrusted.stop()
 
 
