@@ -10,7 +10,8 @@ namespace {
 // navigation, turned into a download, or handed to a media player.
 bool IsFailure(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
-  if (error->domain == WEBKIT_POLICY_ERROR) return error->code != WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE;
+  if (error->domain == WEBKIT_POLICY_ERROR)
+    return error->code != WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE;
   if (error->domain == WEBKIT_PLUGIN_ERROR) return error->code != WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD;
   if (error->domain == WEBKIT_DOWNLOAD_ERROR) return false;
   return !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
