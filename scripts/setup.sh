@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev x11-apps
   xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox
+  openssl iproute2
 )
 
 missing=()

@@ -90,6 +90,7 @@ void GtkWebView::Realize(const std::u16string& url) {
 }
 
 void GtkWebView::Wire() {
+  m_failure.Attach(m_widget);
   g_signal_connect(m_widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(m_widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
   g_signal_connect(m_widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
@@ -107,24 +108,29 @@ void GtkWebView::Place(const Rect& rc, bool visible) {
 
 void GtkWebView::Navigate(const std::u16string& url) {
   Realize(url);
+  m_failure.Forget();
   webkit_web_view_load_uri(m_widget, Utf8(url).c_str());
 }
 
 std::u16string GtkWebView::DocumentUrl() {
+  // The failed address, which the user asked for and may try again.
+  if (m_failure.Shows()) return m_failure.Address();
   const char* uri = m_widget != nullptr ? webkit_web_view_get_uri(m_widget) : nullptr;
   return uri != nullptr ? Utf16(uri) : u"";
 }
 
 void GtkWebView::CallFunction(const std::u16string& name, const std::vector<PageValue>& args) {
-  if (m_widget != nullptr) GtkScriptBridge::CallFunction(m_widget, name, args);
+  // The failure page is no site's document: no objects for it.
+  if (m_widget != nullptr && !m_failure.Shows()) GtkScriptBridge::CallFunction(m_widget, name, args);
 }
 
 void GtkWebView::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (event != WEBKIT_LOAD_FINISHED || static_cast<GtkWebView*>(self)->m_failure.Shows()) return;
   static_cast<GtkWebView*>(self)->m_events.OnDocumentComplete(true, Utf16(webkit_web_view_get_uri(widget)));
 }
 
 void GtkWebView::OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  if (static_cast<GtkWebView*>(self)->m_failure.Shows()) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (value == nullptr || !jsc_value_is_string(value)) return;
   gchar* url = jsc_value_to_string(value);
@@ -134,6 +140,7 @@ void GtkWebView::OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavasc
 }
 
 void GtkWebView::OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  if (static_cast<GtkWebView*>(self)->m_failure.Shows()) return;  // no calls from the failure page
   GtkScriptBridge::Deliver(static_cast<GtkWebView*>(self)->m_events, result);
 }
 

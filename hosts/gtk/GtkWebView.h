@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GtkFailurePage.h"
 #include "host/Host.h"
 
 #include <webkit2/webkit2.h>
@@ -61,6 +62,7 @@ class GtkWebView final : public WebView {
   bool m_visible = false;
   std::vector<gint64> m_reloads;  // when the page was reloaded after a lost web process (µs)
   guint m_retry = 0;              // a reload waiting for the limit to allow it
+  GtkFailurePage m_failure;       // the page shown when a load fails
 };
 
 }  // namespace zhost
