@@ -169,6 +169,13 @@ class FailureChecks(PageView):
         e2e.wait_until(lambda: self.untrusted.handshakes > handshakes, 15, what="the retry's connection")
         time.sleep(SETTLE)
         self.wait_view("untrusted-retried", 3, None, self.failure_page(UNTRUSTED_BAR), timeout=5)
+        # F5 tries the failed address again too, not the program's page.
+        self.click_page(5, y)
+        handshakes = self.untrusted.handshakes
+        self.session.key("F5")
+        e2e.wait_until(lambda: self.untrusted.handshakes > handshakes, 15, what="the reload's connection")
+        time.sleep(SETTLE)
+        self.wait_view("untrusted-reloaded", 3, None, self.failure_page(UNTRUSTED_BAR), timeout=5)
         if self.untrusted.requests:
             raise Failure(f"the server with the untrusted certificate answered {self.untrusted.requests}")
 
