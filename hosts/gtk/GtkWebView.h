@@ -3,6 +3,7 @@
 // it may share is known.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace zhost {
 
+class GtkScriptDialogs;
 class GtkSurface;
 class GtkWebViews;
 
@@ -58,6 +60,7 @@ class GtkWebView final : public WebView {
   bool m_visible = false;
   std::vector<gint64> m_reloads;  // when the page was reloaded after a lost web process (µs)
   guint m_retry = 0;              // a reload waiting for the limit to allow it
+  std::unique_ptr<GtkScriptDialogs> m_dialogs;
 };
 
 }  // namespace zhost
