@@ -17,7 +17,6 @@ class GtkPermissions {
  private:
   // Signal handlers, named after their signals.
   static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
-  static gboolean OnQueryPermissionState(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer);
 };
 
 }  // namespace zhost
