@@ -45,7 +45,6 @@ gboolean GtkNewWindows::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   return TRUE;
 }
 
-
 gboolean GtkNewWindows::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                       gpointer shell) {
   ReplaceNewWindowEntries(menu, hit, *static_cast<Shell*>(shell));
@@ -53,16 +52,19 @@ gboolean GtkNewWindows::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, G
 }
 
 void GtkNewWindows::ReplaceNewWindowEntries(WebKitContextMenu* menu, WebKitHitTestResult* hit, Shell& shell) {
+  using Address = const char* (*)(WebKitHitTestResult*);
   struct Entry {
     WebKitContextMenuAction action;
-    const char* (*address)(WebKitHitTestResult*);  // null: none is known, the entry goes
+    Address address;  // null: no address is known (a frame's), the entry goes
     const char* label;
   };
+  constexpr Address kLink = webkit_hit_test_result_get_link_uri, kImage = webkit_hit_test_result_get_image_uri,
+                    kMedia = webkit_hit_test_result_get_media_uri;
   static const Entry kEntries[] = {
-      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, webkit_hit_test_result_get_link_uri, "在浏览器中打开链接"},
-      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, webkit_hit_test_result_get_image_uri, "在浏览器中打开图片"},
-      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, webkit_hit_test_result_get_media_uri, "在浏览器中打开视频"},
-      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, webkit_hit_test_result_get_media_uri, "在浏览器中打开音频"},
+      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, kLink, "在浏览器中打开链接"},
+      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, kImage, "在浏览器中打开图片"},
+      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, kMedia, "在浏览器中打开视频"},
+      {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, kMedia, "在浏览器中打开音频"},
       {WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, nullptr, nullptr},
   };
   for (guint position = 0; position < webkit_context_menu_get_n_items(menu);) {

@@ -1,5 +1,7 @@
 #include "GtkScriptDialogs.h"
 
+#include <string>
+
 #include "UrlOrigin.h"
 #include "host/Text.h"
 
@@ -28,19 +30,23 @@ void GtkScriptDialogs::Show(WebKitScriptDialog* script) {
   bool leave = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   // A leave-page question shows no text of the page's (the engine's rule too).
   const char* text = leave ? "离开此页？" : webkit_script_dialog_get_message(script);
-  m_dialog = gtk_message_dialog_new(m_owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                    leave ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
-                                    text != nullptr ? text : "");
+  auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+  m_dialog = gtk_message_dialog_new(m_owner, flags, leave ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_OTHER,
+                                    GTK_BUTTONS_NONE, "%s", text != nullptr ? text : "");
   g_object_ref_sink(m_dialog);
   if (leave) {
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(m_dialog), "%s", "此页上所做的更改可能不会保存。");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(m_dialog), "%s",
+                                             "此页上所做的更改可能不会保存。");
   }
   // Who asks: the page's origin, as a browser names it.
-  std::string origin = Utf8(UrlOrigin(Utf16(webkit_web_view_get_uri(m_widget))));
-  gtk_window_set_title(GTK_WINDOW(m_dialog), leave ? "离开此页" : ("来自 " + origin + " 的网页消息").c_str());
+  std::string title =
+      leave ? "离开此页" : "来自 " + Utf8(UrlOrigin(Utf16(webkit_web_view_get_uri(m_widget)))) + " 的网页消息";
+  gtk_window_set_title(GTK_WINDOW(m_dialog), title.c_str());
   GtkDialog* dialog = GTK_DIALOG(m_dialog);
   gtk_dialog_add_button(dialog, leave ? "离开" : "确定", GTK_RESPONSE_OK);
-  if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(dialog, leave ? "留下" : "取消", GTK_RESPONSE_CANCEL);
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT) {
+    gtk_dialog_add_button(dialog, leave ? "留下" : "取消", GTK_RESPONSE_CANCEL);
+  }
   gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     m_entry = gtk_entry_new();
@@ -60,7 +66,9 @@ void GtkScriptDialogs::Answer(gint response) {
   bool yes = response == GTK_RESPONSE_OK;
   switch (webkit_script_dialog_get_dialog_type(m_script)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: webkit_script_dialog_confirm_set_confirmed(m_script, yes); break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(m_script, yes);
+      break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       // Cancelled, the page gets null.
       if (yes) webkit_script_dialog_prompt_set_text(m_script, gtk_entry_get_text(GTK_ENTRY(m_entry)));

@@ -45,7 +45,9 @@ WebKitSettings* GtkWebViews::Settings() {
 
 WebKitWebsitePolicies* GtkWebViews::Policies() {
   // Without it the engine holds back sound until the page is clicked.
-  if (m_policies == nullptr) m_policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  if (m_policies == nullptr) {
+    m_policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  }
   return m_policies;
 }
 
