@@ -27,7 +27,10 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 }  // namespace
 
-GtkHost::GtkHost() { m_tray.SetPointer(&m_pointer); }
+GtkHost::GtkHost() {
+  m_tray.SetPointer(&m_pointer);
+  m_webViews.SetShell(m_shell);
+}
 
 // The layer lets go of its surfaces, views and icons before its host goes.
 GtkHost::~GtkHost() {

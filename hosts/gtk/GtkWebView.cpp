@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "GtkConvert.h"
+#include "GtkNewWindows.h"
 #include "GtkPageKeys.h"
+#include "GtkPermissions.h"
+#include "GtkScriptDialogs.h"
 #include "GtkScriptBridge.h"
 #include "GtkSurface.h"
 #include "GtkWebViews.h"
@@ -39,6 +42,7 @@ GtkWebView::~GtkWebView() {
   std::erase(m_engine.m_views, this);
   if (m_retry != 0) g_source_remove(m_retry);
   if (m_widget == nullptr) return;  // never navigated
+  m_dialogs.reset();
   g_signal_handlers_disconnect_by_data(m_widget, this);
   g_signal_handlers_disconnect_by_data(m_content, this);
   webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, kFrameChannel,
@@ -76,9 +80,11 @@ void GtkWebView::Realize(const std::u16string& url) {
   GtkWebView* related = m_engine.SameOrigin(m_origin);
   m_widget = WEBKIT_WEB_VIEW(
       related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->m_widget,
-                                        "user-content-manager", m_content, "settings", m_engine.Settings(), nullptr)
+                                        "user-content-manager", m_content, "settings", m_engine.Settings(),
+                                        "website-policies", m_engine.Policies(), nullptr)
                          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_engine.Context(),
-                                        "user-content-manager", m_content, "settings", m_engine.Settings(), nullptr));
+                                        "user-content-manager", m_content, "settings", m_engine.Settings(),
+                                        "website-policies", m_engine.Policies(), nullptr));
   g_object_ref_sink(m_widget);
   Wire();
   webkit_user_content_manager_register_script_message_handler_in_world(m_content, kFrameChannel,
@@ -96,6 +102,10 @@ void GtkWebView::Wire() {
   g_signal_connect(m_widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(m_content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived), this);
   g_signal_connect(m_content, GtkScriptBridge::kMessageSignal, G_CALLBACK(OnBridgeMessageReceived), this);
+  // What a page asks of its browser beyond its own view.
+  if (m_engine.m_shell != nullptr) GtkNewWindows::Wire(m_widget, *m_engine.m_shell);
+  GtkPermissions::Wire(m_widget);
+  m_dialogs = std::make_unique<GtkScriptDialogs>(m_widget, m_surface.Window());
 }
 
 void GtkWebView::Place(const Rect& rc, bool visible) {

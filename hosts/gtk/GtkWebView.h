@@ -15,6 +15,7 @@
 namespace zhost {
 
 class GtkPageKeys;
+class GtkScriptDialogs;
 class GtkSurface;
 class GtkWebViews;
 
@@ -63,6 +64,7 @@ class GtkWebView final : public WebView {
   std::vector<gint64> m_reloads;  // when the page was reloaded after a lost web process (µs)
   guint m_retry = 0;              // a reload waiting for the limit to allow it
   GtkFailurePage m_failure;       // the page shown when a load fails
+  std::unique_ptr<GtkScriptDialogs> m_dialogs;
 };
 
 }  // namespace zhost

@@ -9,6 +9,7 @@ namespace zhost {
 
 GtkWebViews::~GtkWebViews() {
   if (m_settings != nullptr) g_object_unref(m_settings);
+  if (m_policies != nullptr) g_object_unref(m_policies);
   if (m_context != nullptr) g_object_unref(m_context);
 }
 
@@ -33,7 +34,21 @@ WebKitSettings* GtkWebViews::Settings() {
   // Software painting: accelerated compositing costs tens of MiB per page
   // (more with software GL), while canvas and WebGL still draw without it.
   webkit_settings_set_hardware_acceleration_policy(m_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // As an embedded browser control: windows open only at a gesture (the
+  // engine's popup rule), games' sounds start without one, and there are no
+  // developer tools ("Inspect Element") in the context menu.
+  webkit_settings_set_javascript_can_open_windows_automatically(m_settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(m_settings, FALSE);
+  webkit_settings_set_enable_developer_extras(m_settings, FALSE);
   return m_settings;
+}
+
+WebKitWebsitePolicies* GtkWebViews::Policies() {
+  // Without it the engine holds back sound until the page is clicked.
+  if (m_policies == nullptr) {
+    m_policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  }
+  return m_policies;
 }
 
 std::unique_ptr<WebView> GtkWebViews::Create(GtkSurface& surface, WebViewEvents& events) {

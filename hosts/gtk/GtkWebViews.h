@@ -27,16 +27,21 @@ class GtkWebViews {
   std::unique_ptr<WebView> Create(GtkSurface& surface, WebViewEvents& events);
   // Forgets what the engine keeps in memory, so pages load from the network again.
   void DropMemoryCache();
+  // Where pages' new windows go (GtkNewWindows); set once by the host.
+  void SetShell(Shell& shell) { m_shell = &shell; }
 
  private:
   friend class GtkWebView;
   WebKitWebContext* Context();
   WebKitSettings* Settings();
+  WebKitWebsitePolicies* Policies();
   // A live view that started on `origin` and still shows it, or null.
   GtkWebView* SameOrigin(const std::u16string& origin) const;
 
   WebKitWebContext* m_context = nullptr;
   WebKitSettings* m_settings = nullptr;
+  WebKitWebsitePolicies* m_policies = nullptr;
+  Shell* m_shell = nullptr;
   std::vector<GtkWebView*> m_views;  // each view adds and removes itself
 };
 

@@ -173,9 +173,9 @@ class PageView:
 
     # -- input --
 
-    def click_page(self, x, y):
+    def click_page(self, x, y, button=1):
         left, top, _, _ = self.area
-        self.session.click(self.win.x + left + x, self.win.y + top + y)
+        self.session.click(self.win.x + left + x, self.win.y + top + y, button)
 
     def click_tab(self, i):
         self.session.click(self.win.x + 100 + 110 * i + 40, self.win.y + 64)
