@@ -41,10 +41,10 @@ class LoggedPortal:
                 with portal.lock:
                     portal.paths.append(self.path)
                 target = portal.redirects.get(self.path)
-                if target is None:
-                    super().do_GET()
-                else:
+                if target is not None:
                     self._redirect(target)
+                elif not portal.respond(self):
+                    super().do_GET()
 
         # Another test's portal may still be on the port for a moment.
         deadline = time.monotonic() + patience
@@ -59,6 +59,11 @@ class LoggedPortal:
                 time.sleep(1)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def respond(self, handler):
+        """A subclass may answer some requests itself (on the request's
+        thread): True when it did."""
+        return False
 
     def stop(self):
         if self.server is not None:
