@@ -4,7 +4,8 @@ folder; the file arrives byte for byte (an attachment, a page's blob, a data
 address) and replaces a file of that name only once complete and confirmed;
 a download the dialog cancels, one cancelled from its progress window, one
 whose server drops the connection midway and one running when the program
-closes leave no file under the chosen name and no temporary file.
+closes leave no file under the chosen name and no temporary file. A
+download keeps going when the tab that started it closes.
 
 The test serves the portal itself: its home page, the "首页" link of the game
 centre, is the downloads page demo-site/e2e/downloads.html, which the
@@ -28,6 +29,7 @@ WINDOW_TITLE = "^下载$"             # a download's progress window
 
 PAYLOAD = random.Random(13).randbytes(300_000)  # /e2e/dl/payload.bin
 DROPPED_SIZE, DROPPED_SENT = 400_000, 200_000   # /e2e/dl/dropped.bin sends half, then drops
+KEPT = b"the file that was there before"        # chosen/keep.bin before the downloads
 SLOW_SIZE, SLOW_CHUNK = 50_000_000, 16_384      # /e2e/dl/slow.bin trickles until the client goes
 
 
@@ -106,6 +108,9 @@ class DownloadChecks(PageView):
         self.portal = portal
         self.chosen = session.out / "chosen"  # the folder typed into the dialog
         self.chosen.mkdir()
+        # A file of the user's that downloads may replace only when complete.
+        self.keep = self.chosen / "keep.bin"
+        self.keep.write_bytes(KEPT)
 
     # -- helpers --
 
@@ -126,6 +131,7 @@ class DownloadChecks(PageView):
         """Presses a button of the page; the save dialog that comes up."""
         self.press(button)
         found = e2e.wait_until(lambda: self.session.windows_named(SAVE_TITLE), 15, what="the save dialog")
+        self.session.x("xdotool", "windowactivate", "--sync", found[0], check=False)
         return found[0]
 
     def answer(self, path=None):
@@ -141,7 +147,11 @@ class DownloadChecks(PageView):
         def asked():
             active = self.session.x("xdotool", "getactivewindow", check=False).stdout.strip()
             return active and active != dialog and dialog in self.session.windows_named(SAVE_TITLE)
-        e2e.wait_until(asked, 10, what="the question before replacing")
+        try:
+            e2e.wait_until(asked, 10, what="the question before replacing")
+        except Failure:
+            self.session.screenshot("no-replace-question")
+            raise
 
     def progress_window(self):
         found = e2e.wait_until(lambda: self.session.windows_named(WINDOW_TITLE), 15,
@@ -191,7 +201,7 @@ class DownloadChecks(PageView):
         self.session.screenshot("payload-saved")
         self.window_shot(wid, "payload-window")
         self.close_window(wid)
-        self.expect_files("home/Downloads/payload.bin")
+        self.expect_files("home/Downloads/payload.bin", "chosen/keep.bin")
 
     def page_made_downloads(self):
         blob = pattern(100_000)
@@ -203,7 +213,8 @@ class DownloadChecks(PageView):
         self.answer()
         self.wait_file(self.session.download_folder / "data.bin", pattern(3000), "the data download")
         self.close_window(self.progress_window())
-        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin")
+        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
+                          "chosen/keep.bin")
 
     def dialog_cancelled(self):
         before = self.folders()
@@ -221,13 +232,11 @@ class DownloadChecks(PageView):
             raise Failure(f"the cancelled download left {sorted(map(str, self.folders() - before))}")
 
     def dropped_keeps_old_file(self):
-        keep = self.chosen / "keep.bin"
-        keep.write_bytes(b"the file that was there before")
-        self.start("dropped")
+        keep = self.keep
+        dialog = self.start("dropped")
         self.answer(keep)
         # GTK asks before replacing an existing file; Return answers "replace".
-        e2e.wait_until(lambda: self.session.x("xdotool", "search", "--onlyvisible", "--name", "keep.bin",
-                                              check=False).stdout.split(), 10, what="the question before replacing")
+        self.replace_question(dialog)
         self.session.screenshot("replace-question")
         self.session.key("Return")
         wid = self.progress_window()
@@ -236,14 +245,14 @@ class DownloadChecks(PageView):
         e2e.wait_until(lambda: not self.partial_files(), 20, what="the temporary file to go after the drop")
         time.sleep(0.5)
         self.window_shot(wid, "dropped-window")
-        if keep.read_bytes() != b"the file that was there before":
+        if keep.read_bytes() != KEPT:
             raise Failure(f"the failed download changed {keep.name}: it holds {keep.stat().st_size} bytes")
         self.close_window(wid)
         self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
                           "chosen/keep.bin")
 
     def replaced_on_success(self):
-        keep = self.chosen / "keep.bin"
+        keep = self.keep
         dialog = self.start("payload")
         self.answer(keep)
         self.replace_question(dialog)
@@ -269,11 +278,26 @@ class DownloadChecks(PageView):
         self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
                           "chosen/keep.bin")
 
-    def program_closes(self):
+    def outlives_its_tab(self):
         self.start("slow")
         self.answer(self.chosen / "closing.bin")
-        self.progress_window()
-        e2e.wait_until(lambda: self.portal.slow_sent > 500_000, 30, what="the slow download to get going")
+        wid = self.progress_window()
+        e2e.wait_until(lambda: self.portal.slow_sent > 300_000, 30, what="the slow download to get going")
+        self.session.click(self.win.x + 100 + 110 + 96, self.win.y + 64)  # the downloads tab's close button
+        self.tabs = 1
+        self.wait_view("tab-closed", 0, None)
+        sent = self.portal.slow_sent
+        try:
+            e2e.wait_until(lambda: self.portal.slow_sent > sent + 500_000, 20, what="more data")
+        except Failure:
+            raise Failure("the download stopped when its tab closed") from None
+        if self.portal.slow_gone.is_set() or wid not in self.session.windows_named(WINDOW_TITLE):
+            raise Failure("the download or its window went with its tab")
+        self.session.screenshot("tab-closed-download-runs")
+
+    def program_closes(self):
+        if not self.portal.slow_sent or self.portal.slow_gone.is_set():
+            raise Failure("no download is running (the check before failed)")
         close = (self.win.x + self.win.w - 40 + 17, self.win.y + 11)
         self.session.click(*close)
         e2e.wait_until(lambda: self.session.windows_named("^登录器$"), 5, what="the close confirmation")
@@ -296,6 +320,7 @@ class DownloadChecks(PageView):
             ("a download dropped midway leaves the file it would replace as it was", self.dropped_keeps_old_file),
             ("a complete download replaces the file once confirmed", self.replaced_on_success),
             ("取消 in the progress window stops the download and leaves nothing", self.cancelled_from_window),
+            ("a download keeps going when the tab that started it closes", self.outlives_its_tab),
             ("closing the program cancels a running download and leaves nothing", self.program_closes),
         ])
 
