@@ -5,16 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace zhost {
 
 namespace {
 
+constexpr const char* kCancelled = "下载已取消，文件没有保存。";
+
+// The user's download folder, or the home folder when there is none.
+const char* DownloadFolder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  return folder != nullptr && g_file_test(folder, G_FILE_TEST_IS_DIR) ? folder : g_get_home_dir();
+}
+
 // What the window says when a download fails, by the engine's reason.
 std::string FailureText(const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-    return "下载已取消，文件没有保存。";
+    return kCancelled;
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
     return "无法写入文件（磁盘错误），文件没有保存。";
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK))
@@ -68,8 +75,7 @@ void GtkDownload::Choose(const char* suggested) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(m_chooser);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(m_chooser), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  gtk_file_chooser_set_current_folder(chooser, folder != nullptr ? folder : g_get_home_dir());
+  gtk_file_chooser_set_current_folder(chooser, DownloadFolder());
   gtk_file_chooser_set_current_name(chooser, m_name.c_str());
   g_signal_connect(m_chooser, "response", G_CALLBACK(OnResponse), this);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(m_chooser));
@@ -129,7 +135,7 @@ void GtkDownload::OnCancelPressed() {
   m_state = State::Ended;
   webkit_download_cancel(m_download);
   Discard();
-  End("下载已取消，文件没有保存。");
+  End(kCancelled);
 }
 
 void GtkDownload::OnClosePressed() { m_done(this); }

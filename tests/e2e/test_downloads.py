@@ -18,6 +18,7 @@ import socket
 import sys
 import threading
 import time
+import urllib.parse
 
 import zimbrel_e2e as e2e
 from e2e_pages import GREEN, LoggedPortal, PageView
@@ -327,7 +328,7 @@ class DownloadChecks(PageView):
 
 def main():
     args = e2e.arguments(__doc__)
-    portal = DownloadPortal(e2e.urllib.parse.urlsplit(args.portal).port or 80,
+    portal = DownloadPortal(urllib.parse.urlsplit(args.portal).port or 80,
                             {"/zimbrel.php": "/e2e/downloads.html"})
     with DownloadSession(args.binary, args.portal, args.out, args.display, window_manager=True,
                          portal=portal) as session:
