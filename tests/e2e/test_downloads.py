@@ -13,6 +13,7 @@ launcher opens in a tab through the script bridge; the same server answers
 /e2e/dl/ with the downloads. Openbox gives the dialogs focus, as a desktop
 does; the dialogs are driven with real keys."""
 
+import argparse
 import random
 import socket
 import sys
@@ -104,9 +105,9 @@ class DownloadSession(e2e.Session):
 class DownloadChecks(PageView):
     buttons = ("payload", "dropped", "slow", "blob", "data")  # downloads.html's
 
-    def __init__(self, session, portal):
+    def __init__(self, session, portal, selection):
         super().__init__(session)
-        self.portal = portal
+        self.portal, self.selection = portal, selection
         self.chosen = session.out / "chosen"  # the folder typed into the dialog
         self.chosen.mkdir()
         # A file of the user's that downloads may replace only when complete.
@@ -165,6 +166,20 @@ class DownloadChecks(PageView):
         self.session.x("import", "-window", wid, str(path))
         print(f"screenshot: {path}", flush=True)
 
+    def window_text(self, wid, expected):
+        """The progress window's message, which a selectable label shows:
+        focused from the button with Shift+Tab it selects all its text, which
+        becomes the primary selection. The focus goes back to the button."""
+        self.session.x("xdotool", "windowactivate", "--sync", wid, check=False)
+        self.session.key("shift+Tab")
+        try:
+            read = e2e.wait_until(lambda: self.session.x(self.selection, "PRIMARY", check=False).stdout, 5,
+                                  what="the window's message")
+        finally:
+            self.session.key("Tab")
+        if read != expected:
+            raise Failure(f"the progress window says {read!r}, expected {expected!r}")
+
     def press_window_button(self, wid):
         """The window's one button (取消 or 关闭), which has the focus, by the keyboard."""
         self.session.x("xdotool", "windowactivate", "--sync", wid, check=False)
@@ -201,6 +216,7 @@ class DownloadChecks(PageView):
         time.sleep(0.5)
         self.session.screenshot("payload-saved")
         self.window_shot(wid, "payload-window")
+        self.window_text(wid, f"已保存到 {self.session.download_folder / 'payload.bin'}")
         self.close_window(wid)
         self.expect_files("home/Downloads/payload.bin", "chosen/keep.bin")
 
@@ -246,6 +262,7 @@ class DownloadChecks(PageView):
         e2e.wait_until(lambda: not self.partial_files(), 20, what="the temporary file to go after the drop")
         time.sleep(0.5)
         self.window_shot(wid, "dropped-window")
+        self.window_text(wid, "网络连接中断，文件没有保存。")
         if keep.read_bytes() != KEPT:
             raise Failure(f"the failed download changed {keep.name}: it holds {keep.stat().st_size} bytes")
         self.close_window(wid)
@@ -275,6 +292,7 @@ class DownloadChecks(PageView):
         e2e.wait_until(lambda: not self.partial_files(), 10, what="the temporary file to go after 取消")
         time.sleep(0.5)
         self.window_shot(wid, "slow-cancelled-window")
+        self.window_text(wid, "下载已取消，文件没有保存。")
         self.close_window(wid)
         self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
                           "chosen/keep.bin")
@@ -327,12 +345,16 @@ class DownloadChecks(PageView):
 
 
 def main():
+    extra = argparse.ArgumentParser(add_help=False)
+    extra.add_argument("--selection", required=True, help="the x_selection helper")
+    ours, rest = extra.parse_known_args()
+    sys.argv[1:] = rest
     args = e2e.arguments(__doc__)
     portal = DownloadPortal(urllib.parse.urlsplit(args.portal).port or 80,
                             {"/zimbrel.php": "/e2e/downloads.html"})
     with DownloadSession(args.binary, args.portal, args.out, args.display, window_manager=True,
                          portal=portal) as session:
-        code = DownloadChecks(session, portal).run()
+        code = DownloadChecks(session, portal, ours.selection).run()
         if code != 0:
             print(session.log()[-4000:], file=sys.stderr)
         return code
