@@ -91,7 +91,8 @@ void GtkDownload::CloseChooser() {
 
 void GtkDownload::Start(const std::string& path) {
   m_path = path;
-  gchar* base = g_path_get_basename(path.c_str());
+  // Names as the window shows them: UTF-8, whatever the file system's bytes.
+  gchar* base = g_filename_display_basename(path.c_str());
   m_name = base;
   g_free(base);
   m_window = new GtkDownloadWindow(m_owner, m_name, *this);
@@ -197,7 +198,9 @@ void GtkDownload::OnFinished(WebKitDownload* webDownload, gpointer self) {
   download->m_partial.clear();
   guint64 size = webkit_download_get_received_data_length(webDownload);
   download->m_window->ShowProgress(size, size);
-  download->End("已保存到 " + download->m_path);
+  gchar* shown = g_filename_display_name(download->m_path.c_str());
+  download->End(std::string("已保存到 ") + shown);
+  g_free(shown);
 }
 
 }  // namespace zhost

@@ -32,6 +32,8 @@ WINDOW_TITLE = "^下载$"             # a download's progress window
 PAYLOAD = random.Random(13).randbytes(300_000)  # /e2e/dl/payload.bin
 DROPPED_SIZE, DROPPED_SENT = 400_000, 200_000   # /e2e/dl/dropped.bin sends half, then drops
 KEPT = b"the file that was there before"        # chosen/keep.bin before the downloads
+# What the folders hold once the downloads that complete have arrived.
+SAVED = ("home/Downloads/payload.bin", "home/Downloads/页面生成.bin", "chosen/data-copy.bin", "chosen/keep.bin")
 SLOW_SIZE, SLOW_CHUNK = 50_000_000, 16_384      # /e2e/dl/slow.bin trickles until the client goes
 
 
@@ -221,17 +223,16 @@ class DownloadChecks(PageView):
         self.expect_files("home/Downloads/payload.bin", "chosen/keep.bin")
 
     def page_made_downloads(self):
-        blob = pattern(100_000)
+        # The blob's name, from the page's download attribute, is kept as proposed.
         self.start("blob")
-        self.answer(self.chosen / "blob-copy.bin")
-        self.wait_file(self.chosen / "blob-copy.bin", blob, "the blob download")
+        self.answer()
+        self.wait_file(self.session.download_folder / "页面生成.bin", pattern(100_000), "the blob download")
         self.close_window(self.progress_window())
         self.start("data")
-        self.answer()
-        self.wait_file(self.session.download_folder / "data.bin", pattern(3000), "the data download")
+        self.answer(self.chosen / "data-copy.bin")
+        self.wait_file(self.chosen / "data-copy.bin", pattern(3000), "the data download")
         self.close_window(self.progress_window())
-        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
-                          "chosen/keep.bin")
+        self.expect_files(*SAVED)
 
     def dialog_cancelled(self):
         before = self.folders()
@@ -266,8 +267,7 @@ class DownloadChecks(PageView):
         if keep.read_bytes() != KEPT:
             raise Failure(f"the failed download changed {keep.name}: it holds {keep.stat().st_size} bytes")
         self.close_window(wid)
-        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
-                          "chosen/keep.bin")
+        self.expect_files(*SAVED)
 
     def replaced_on_success(self):
         keep = self.keep
@@ -294,8 +294,7 @@ class DownloadChecks(PageView):
         self.window_shot(wid, "slow-cancelled-window")
         self.window_text(wid, "下载已取消，文件没有保存。")
         self.close_window(wid)
-        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
-                          "chosen/keep.bin")
+        self.expect_files(*SAVED)
 
     def outlives_its_tab(self):
         self.start("slow")
@@ -327,8 +326,7 @@ class DownloadChecks(PageView):
         if not self.portal.slow_gone.wait(10):
             raise Failure("the server kept sending after the program ended")
         time.sleep(1)
-        self.expect_files("home/Downloads/payload.bin", "home/Downloads/data.bin", "chosen/blob-copy.bin",
-                          "chosen/keep.bin")
+        self.expect_files(*SAVED)
 
     def run(self):
         return e2e.run([
