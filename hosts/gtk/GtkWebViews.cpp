@@ -25,6 +25,7 @@ WebKitWebContext* GtkWebViews::Context() {
                                             data.c_str(), nullptr);
   m_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  m_downloads.Watch(m_context);
   return m_context;
 }
 

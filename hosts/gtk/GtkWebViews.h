@@ -9,6 +9,8 @@
 
 #include "host/Host.h"
 
+#include "GtkDownloads.h"
+
 #include <webkit2/webkit2.h>
 
 namespace zhost {
@@ -43,6 +45,7 @@ class GtkWebViews {
   WebKitWebsitePolicies* m_policies = nullptr;
   Shell* m_shell = nullptr;
   std::vector<GtkWebView*> m_views;  // each view adds and removes itself
+  GtkDownloads m_downloads;          // of m_context; they outlive the views that started them
 };
 
 }  // namespace zhost

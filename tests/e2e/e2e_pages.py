@@ -43,10 +43,10 @@ class LoggedPortal:
                     portal.paths.append(self.path)
                     portal.cache_controls.append((self.path, self.headers.get("Cache-Control")))
                 target = portal.redirects.get(self.path)
-                if target is None:
-                    super().do_GET()
-                else:
+                if target is not None:
                     self._redirect(target)
+                elif not portal.respond(self):
+                    super().do_GET()
 
         # Another test's portal may still be on the port for a moment.
         deadline = time.monotonic() + patience
@@ -61,6 +61,11 @@ class LoggedPortal:
                 time.sleep(1)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def respond(self, handler):
+        """A subclass may answer some requests itself (on the request's
+        thread): True when it did."""
+        return False
 
     def stop(self):
         if self.server is not None:
