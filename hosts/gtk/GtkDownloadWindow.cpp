@@ -20,6 +20,11 @@ GtkDownloadWindow::GtkDownloadWindow(GtkWindow* owner, const std::string& fileNa
   GtkWindow* window = GTK_WINDOW(m_window);
   gtk_window_set_title(window, "下载");
   gtk_window_set_transient_for(window, owner);
+  if (owner != nullptr) {
+    // The boss key hides the main window: its downloads go out of sight with it.
+    g_signal_connect_object(owner, "hide", G_CALLBACK(gtk_widget_hide), m_window, G_CONNECT_SWAPPED);
+    g_signal_connect_object(owner, "show", G_CALLBACK(gtk_widget_show), m_window, G_CONNECT_SWAPPED);
+  }
   gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_resizable(window, FALSE);
