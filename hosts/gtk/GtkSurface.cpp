@@ -130,6 +130,9 @@ void GtkSurface::Show(SurfaceState state) {
       // Maximized is the layer's own placement on the work area: no window-manager maximize.
       if (before == SurfaceState::Hidden) {
         gtk_window_move(window, m_requested.left, m_requested.top);
+        // A page may have left fullscreen as the window hid: its size too.
+        gtk_window_resize(window, std::max<int>(1, m_requested.right - m_requested.left),
+                          std::max<int>(1, m_requested.bottom - m_requested.top));
         gtk_widget_show(m_window);
         gtk_window_present(window);
       } else {
@@ -353,9 +356,10 @@ void GtkSurface::PlaceChild(GtkWidget* child, const Rect& rc, bool visible) {
   auto it = m_children.find(child);
   if (it == m_children.end()) return;
   it->second.rect = GdkRectOf(rc);
-  if (!visible && child == m_fullscreen->Page()) EndFullscreen(true);
   // A parked view keeps its page alive, only out of sight.
-  gtk_widget_set_child_visible(child, visible && !IsEmpty(rc) ? TRUE : FALSE);
+  bool shown = visible && !IsEmpty(rc);
+  if (!shown && child == m_fullscreen->Page()) EndFullscreen(true);
+  gtk_widget_set_child_visible(child, shown ? TRUE : FALSE);
   gtk_widget_queue_resize(m_overlay);
 }
 

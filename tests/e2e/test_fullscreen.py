@@ -14,8 +14,8 @@ round trip runs from a window that is not maximized.
 The test serves the portal itself: its home page, the "首页" link, is the
 bridge test bench, whose "open" button opens the fullscreen game page
 demo-site/e2e/fullscreen.html. Without a window manager GDK stands in for
-one; the same round trips run again under openbox (when installed), there
-also from a maximized window."""
+one; the round trips run again under openbox (when installed), there also
+from a maximized window."""
 
 import argparse
 import sys
@@ -34,6 +34,7 @@ MAGENTA = (255, 0, 170)   # its game's canvas, fullscreen
 GREY = (128, 128, 0x80)   # a mark not set
 GAME = (10, 200, 320, 200)  # the game's element on the page (x, y, w, h)
 MARKS = 70  # the page's top rows of marks and squares, which count what the page saw
+MOVE = (120, 90)  # how far the window is dragged from where it starts
 SETTLE = 2.5  # seconds in which a refused request (made a second after its press) would show
 
 
@@ -43,9 +44,10 @@ class FullscreenChecks(PageView):
 
     buttons = ("enter", "later")  # the game page's row; the bench's "open" is its first too
 
-    def __init__(self, session, watcher, maximized=False):
+    def __init__(self, session, watcher):
         super().__init__(session)
-        self.watcher, self.maximized = watcher, maximized
+        self.watcher = watcher
+        self.maximized = False
         self.entered = self.left = 0  # the page's squares, as they should be
         self.before = None  # (window rectangle, screenshot) of the normal layout
 
@@ -68,9 +70,11 @@ class FullscreenChecks(PageView):
                     and self.region(image, *GAME).share(TEAL) > 0.98)
         return check
 
-    def layout_back(self, name, failed=GREY):
+    def layout_back(self, name, failed=GREY, new_tab=None):
         """The window at its earlier place and size with the same picture as
-        before, on the whole screen, but for the page's marks."""
+        before, on the whole screen, but for the page's marks and the button
+        of a tab opened since (`new_tab`, its slot); the picture is then the
+        one to compare with."""
         rect, shot = self.before
         try:
             back = e2e.wait_until(self.session.window, 10, what="the window")
@@ -87,11 +91,16 @@ class FullscreenChecks(PageView):
                 ("beside the page's marks", (marks[2], marks[1], shot.width, marks[3])),
                 ("below the page's marks", (0, marks[3], shot.width, shot.height))):
             changed = shot.crop(left, top, right, bottom).changes(after.crop(left, top, right, bottom))
-            if changed is not None:
-                x0, y0, x1, y1 = changed
-                raise Failure(f"{name}: the screen {part} differs from before at "
-                              f"({left + x0}, {top + y0}, {left + x1}, {top + y1})")
+            if changed is None:
+                continue
+            x0, y0, x1, y1 = left + changed[0], top + changed[1], left + changed[2], top + changed[3]
+            if new_tab is not None:
+                tx, ty = self.win.x + 100 + 110 * new_tab, self.win.y + 50
+                if tx <= x0 and x1 <= tx + 109 and ty <= y0 and y1 <= ty + 28:
+                    continue
+            raise Failure(f"{name}: the screen {part} differs from before at ({x0}, {y0}, {x1}, {y1})")
         e2e.check_caption_buttons(after, self.win, self.maximized)
+        self.before = (rect, after)
 
     def enter(self, button, name):
         self.press(button)
@@ -109,19 +118,37 @@ class FullscreenChecks(PageView):
 
     def open_game(self):
         e2e.wait_game_centre(self.session, self.win, "game-centre")
-        if self.maximized:
-            self.session.click(self.win.x + self.win.w - 75 + 17, self.win.y + 11)
-            full = (0, 0) + e2e.SCREEN
-            e2e.wait_until(lambda: self.session.window() == full, 5, what="the window to be maximized")
-            self.win = Window(full)
-            self.area = self.win.page_area()
-            self.slots = max(0, (self.win.w - 209) // 110 + 1)
+        # Away from the screen's corner, where a fullscreen window starts.
+        x, y = self.win.x + 600, self.win.y + 30
+        self.session.press(x, y)
+        for step in (0.25, 0.5, 1.0):
+            self.session.move(x + round(MOVE[0] * step), y + round(MOVE[1] * step))
+        self.session.release(x + MOVE[0], y + MOVE[1])
+        self.placed((self.win.x + MOVE[0], self.win.y + MOVE[1], self.win.w, self.win.h))
         self.session.click(self.win.x + 125, self.win.y + 25)
         self.tabs = 2
         self.wait_view("bench", 1, BENCH, lambda image: self.mark(image, 10, 10, GREEN))
         self.click_page(10 + 75, 130)  # the bench's "open"
         self.tabs = 3
         shot = self.wait_view("game", 2, GAME_PAGE, self.game_marks())
+        self.before = (self.session.window(), shot)
+
+    def placed(self, rect):
+        try:
+            e2e.wait_until(lambda: self.session.window() == rect, 5)
+        except Failure:
+            raise Failure(f"the window is at {self.session.window()}, expected {rect}") from None
+        self.win = Window(rect)
+        self.area = self.win.page_area()
+        self.slots = max(0, (self.win.w - 209) // 110 + 1)
+
+    def maximize(self):
+        self.session.click(self.win.x + self.win.w - 75 + 17, self.win.y + 11)
+        self.maximized = True
+        self.placed((0, 0) + e2e.SCREEN)
+        self.session.move(640, 700)  # off the caption button, which shows the pointer over it
+        shot = self.wait_view("maximized", 2, GAME_PAGE, self.game_marks())
+        e2e.check_caption_buttons(shot, self.win, True)
         self.before = (self.session.window(), shot)
 
     def boss_key(self):
@@ -151,7 +178,7 @@ class FullscreenChecks(PageView):
         if window != self.before[0]:
             raise Failure(f"with the other tab in front the window is at {window}, it was at {self.before[0]}")
         self.click_tab(2)
-        self.layout_back("back-from-away")
+        self.layout_back("back-from-away", new_tab=self.tabs - 1)
 
     def hidden_request(self):
         # In sight, a request a second after its press is granted...
@@ -180,12 +207,13 @@ OWN_EXIT = ("the page's own exit gives the earlier layout back", "own_exit")
 ANOTHER_TAB = ("a tab opened from the fullscreen game ends fullscreen; the game's layout is as before",
                "another_tab")
 HIDDEN_REQUEST = ("a request from a tab out of sight is refused, one in sight is granted", "hidden_request")
+MAXIMIZE = ("the window maximized shows the game", "maximize")
 
 
-def session_run(args, watcher, portal, out, window_manager, maximized, checks):
+def session_run(args, watcher, portal, out, window_manager, checks):
     with e2e.Session(args.binary, args.portal, out, args.display, window_manager=window_manager,
                      portal=portal) as session:
-        code = FullscreenChecks(session, watcher, maximized).run(checks)
+        code = FullscreenChecks(session, watcher).run(checks)
         if code != 0:
             print(session.log()[-4000:], file=sys.stderr)
         return code
@@ -199,10 +227,9 @@ def main():
     args = e2e.arguments(__doc__)
     bench = "/e2e/bench.html?open=" + urllib.parse.quote("/e2e/fullscreen.html", safe="")
     port = urllib.parse.urlsplit(args.portal).port or 80
-    runs = [("plain", False, False, [BOSS_KEY, OWN_EXIT, ANOTHER_TAB, HIDDEN_REQUEST])]
+    runs = [("plain", False, [BOSS_KEY, OWN_EXIT, ANOTHER_TAB, HIDDEN_REQUEST])]
     if args.display is None and e2e.WindowManager.available():
-        runs += [("openbox", True, False, [BOSS_KEY, OWN_EXIT]),
-                 ("openbox-maximized", True, True, [OWN_EXIT, ANOTHER_TAB])]
+        runs.append(("openbox", True, [BOSS_KEY, OWN_EXIT, MAXIMIZE, OWN_EXIT, ANOTHER_TAB]))
     else:
         print("no window manager (openbox) installed: its round trips are not run", flush=True)
     code = 0
@@ -211,11 +238,11 @@ def main():
     try:
         bus.start()
         watcher.start()
-        for name, window_manager, maximized, checks in runs:
+        for name, window_manager, checks in runs:
             print(f"-- {name}", flush=True)
             portal = LoggedPortal(port, {"/zimbrel.php": bench})
             try:
-                code |= session_run(args, watcher, portal, f"{args.out}/{name}", window_manager, maximized, checks)
+                code |= session_run(args, watcher, portal, f"{args.out}/{name}", window_manager, checks)
             finally:
                 portal.stop()
     finally:
