@@ -70,19 +70,10 @@ class FullscreenChecks(PageView):
                     and self.region(image, *GAME).share(TEAL) > 0.98)
         return check
 
-    def layout_back(self, name, failed=GREY, new_tab=None):
-        """The window at its earlier place and size with the same picture as
-        before, on the whole screen, but for the page's marks and the button
-        of a tab opened since (`new_tab`, its slot); the picture is then the
-        one to compare with."""
-        rect, shot = self.before
-        try:
-            back = e2e.wait_until(self.session.window, 10, what="the window")
-            if back != rect:
-                raise Failure(f"the window is at {back}, it was at {rect}")
-            after = self.session.wait_screen(name, self.game_marks(failed), timeout=10)
-        except Failure as e:
-            raise Failure(f"{name}: {e}") from None
+    def differences(self, shot, after, new_tab=None):
+        """Where `after` differs from `shot` on the whole screen, but for the
+        page's marks and the button of a tab opened since (`new_tab`, its
+        slot): a description, or None."""
         marks = (self.win.x + self.area[0], self.win.y + self.area[1], self.win.x + self.area[2],
                  self.win.y + self.area[1] + MARKS)
         for part, (left, top, right, bottom) in (
@@ -98,7 +89,35 @@ class FullscreenChecks(PageView):
                 tx, ty = self.win.x + 100 + 110 * new_tab, self.win.y + 50
                 if tx <= x0 and x1 <= tx + 109 and ty <= y0 and y1 <= ty + 28:
                     continue
-            raise Failure(f"{name}: the screen {part} differs from before at ({x0}, {y0}, {x1}, {y1})")
+            return f"the screen {part} differs from before at ({x0}, {y0}, {x1}, {y1})"
+        return None
+
+    def settled(self, name, check):
+        """With the pointer at rest, a screenshot for which `check` holds and
+        which the next one repeats exactly (the chrome has drawn its last change)."""
+        self.rest()
+        last = {}
+
+        def probe(image):
+            same = last.get("image") is not None and last["image"].rgb == image.rgb
+            last["image"] = image
+            return same and check(image)
+        return self.session.wait_screen(name, probe, timeout=10)
+
+    def layout_back(self, name, failed=GREY, new_tab=None):
+        """The window at its earlier place and size with the same picture as
+        before (see `differences`); the picture is then the one to compare with."""
+        rect, shot = self.before
+        marks = self.game_marks(failed)
+        try:
+            back = e2e.wait_until(self.session.window, 10, what="the window")
+            if back != rect:
+                raise Failure(f"the window is at {back}, it was at {rect}")
+            after = self.settled(name, lambda image: marks(image) and self.differences(shot, image, new_tab) is None)
+        except Failure as e:
+            last = e2e.Image.from_png(self.session.shots[-1])
+            why = self.differences(shot, last, new_tab) if marks(last) else "the page's marks are not as expected"
+            raise Failure(f"{name}: {why or e}") from None
         e2e.check_caption_buttons(after, self.win, self.maximized)
         self.before = (rect, after)
 
@@ -130,8 +149,18 @@ class FullscreenChecks(PageView):
         self.wait_view("bench", 1, BENCH, lambda image: self.mark(image, 10, 10, GREEN))
         self.click_page(10 + 75, 130)  # the bench's "open"
         self.tabs = 3
-        shot = self.wait_view("game", 2, GAME_PAGE, self.game_marks())
+        self.wait_view("game", 2, GAME_PAGE, self.game_marks())
+        # Focus in the page, as the press on its fullscreen button leaves it.
+        self.click_page(600, 500)
+        shot = self.settled("game-settled", self.game_marks())
         self.before = (self.session.window(), shot)
+
+    def rest(self):
+        """The pointer over the caption's free surface, then out of the window
+        where there is room: no button or link shows it over itself."""
+        self.session.move(self.win.x + 600, self.win.y + 30)
+        if self.win.x + self.win.w < e2e.SCREEN[0] - 10:
+            self.session.move(e2e.SCREEN[0] - 5, self.win.y + 30)
 
     def placed(self, rect):
         try:
@@ -146,8 +175,7 @@ class FullscreenChecks(PageView):
         self.session.click(self.win.x + self.win.w - 75 + 17, self.win.y + 11)
         self.maximized = True
         self.placed((0, 0) + e2e.SCREEN)
-        self.session.move(640, 700)  # off the caption button, which shows the pointer over it
-        shot = self.wait_view("maximized", 2, GAME_PAGE, self.game_marks())
+        shot = self.settled("maximized", self.game_marks())
         e2e.check_caption_buttons(shot, self.win, True)
         self.before = (self.session.window(), shot)
 
