@@ -27,8 +27,8 @@ void GtkFullscreen::Enter(GtkWidget* page) {
   gtk_container_child_get(GTK_CONTAINER(m_overlay), page, "index", &m_index, nullptr);
   Raise();
   gtk_window_fullscreen(m_window);
-  // Without a window manager GDK only moves the window: it is sized here,
-  // to the monitor it is on. A window manager's fullscreen overrides this.
+  // Without a window manager nobody carries out the request: the window is
+  // placed here on its monitor. A window manager's fullscreen agrees with it.
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window));
   if (window != nullptr) {
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(window), window);
