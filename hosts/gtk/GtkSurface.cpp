@@ -55,6 +55,7 @@ GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenR
   gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_overlay);
+  m_fullscreen = std::make_unique<GtkFullscreen>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
   Wire();
   m_requested = m_actual = screenRect;
   int width = std::max<int>(1, screenRect.right - screenRect.left);
@@ -96,7 +97,12 @@ void GtkSurface::Place(const Rect& screenRect) {
   // The layer echoes what it was told; only real changes go to the window.
   bool same = screenRect == m_requested && (m_inFlight || screenRect == m_actual);
   m_requested = screenRect;
-  if (same) return;
+  // A fullscreen page keeps the window: the place waits for its end.
+  if (same || m_fullscreen->Page() != nullptr) return;
+  MoveTo(screenRect);
+}
+
+void GtkSurface::MoveTo(const Rect& screenRect) {
   int width = std::max<int>(1, screenRect.right - screenRect.left);
   int height = std::max<int>(1, screenRect.bottom - screenRect.top);
   gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
@@ -107,6 +113,7 @@ void GtkSurface::Place(const Rect& screenRect) {
 }
 
 void GtkSurface::Show(SurfaceState state) {
+  if (state == SurfaceState::Hidden || state == SurfaceState::Minimized) EndFullscreen(true);
   SurfaceState before = m_state;
   m_state = state;
   GtkWindow* window = GTK_WINDOW(m_window);
@@ -124,6 +131,9 @@ void GtkSurface::Show(SurfaceState state) {
       // Maximized is the layer's own placement on the work area: no window-manager maximize.
       if (before == SurfaceState::Hidden) {
         gtk_window_move(window, m_requested.left, m_requested.top);
+        // A page may have left fullscreen as the window hid: its size too.
+        gtk_window_resize(window, std::max<int>(1, m_requested.right - m_requested.left),
+                          std::max<int>(1, m_requested.bottom - m_requested.top));
         gtk_widget_show(m_window);
         gtk_window_present(window);
       } else {
@@ -143,6 +153,7 @@ void GtkSurface::Report(SurfaceChange change) {
 gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   s->m_actual = RectOf(event->x, event->y, event->width, event->height);
+  if (s->m_fullscreen->Page() != nullptr) return FALSE;  // the screen, never the layer's business
   if (s->m_inFlight) {
     // Our own request, perhaps only half carried out yet: never reported.
     if (s->m_actual == s->m_requested) {
@@ -160,6 +171,7 @@ gboolean GtkSurface::OnSettled(gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   s->m_settleSource = 0;
   s->m_inFlight = false;
+  if (s->m_fullscreen->Page() != nullptr) return G_SOURCE_REMOVE;
   if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) s->Report(SurfaceChange::Placed);
   return G_SOURCE_REMOVE;
 }
@@ -168,6 +180,7 @@ gboolean GtkSurface::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, 
   auto* s = static_cast<GtkSurface*>(self);
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || s->m_state == SurfaceState::Hidden) return FALSE;
   bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (iconified) s->EndFullscreen(true);
   // Only what the user or the window manager did; the layer knows its own requests.
   if (iconified != (s->m_state == SurfaceState::Minimized))
     s->Report(iconified ? SurfaceChange::Minimized : SurfaceChange::Restored);
@@ -344,6 +357,7 @@ void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* 
   gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), child);
   gtk_widget_set_child_visible(child, FALSE);  // shown once the layer places it
   gtk_widget_show(child);
+  m_fullscreen->Raise();
 }
 
 void GtkSurface::PlaceChild(GtkWidget* child, const Rect& rc, bool visible) {
@@ -351,11 +365,14 @@ void GtkSurface::PlaceChild(GtkWidget* child, const Rect& rc, bool visible) {
   if (it == m_children.end()) return;
   it->second.rect = GdkRectOf(rc);
   // A parked view keeps its page alive, only out of sight.
-  gtk_widget_set_child_visible(child, visible && !IsEmpty(rc) ? TRUE : FALSE);
+  bool shown = visible && !IsEmpty(rc);
+  if (!shown && child == m_fullscreen->Page()) EndFullscreen(true);
+  gtk_widget_set_child_visible(child, shown ? TRUE : FALSE);
   gtk_widget_queue_resize(m_overlay);
 }
 
 void GtkSurface::RemoveChild(GtkWidget* child) {
+  if (child == m_fullscreen->Page()) EndFullscreen(false);  // the page goes with its view
   if (m_children.erase(child) > 0) gtk_container_remove(GTK_CONTAINER(m_overlay), child);
 }
 
@@ -363,13 +380,37 @@ gboolean GtkSurface::OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectan
   auto* s = static_cast<GtkSurface*>(self);
   auto it = s->m_children.find(child);
   if (it == s->m_children.end()) return FALSE;
-  *allocation = it->second.rect;
+  *allocation = s->m_fullscreen->Allocation(child, it->second.rect);
   // The overlay keeps a hidden child's input window up: shrunk to a pixel, it
   // takes no clicks meant for the view below.
   bool shown = gtk_widget_get_child_visible(child);
   allocation->width = shown ? std::max(1, allocation->width) : 1;
   allocation->height = shown ? std::max(1, allocation->height) : 1;
   return TRUE;
+}
+
+// ---- A page over the whole screen ----
+
+bool GtkSurface::EnterFullscreen(GtkWidget* child) {
+  // Only the page in sight, on a window the user sees, and one page at a time.
+  bool shown = m_state == SurfaceState::Normal || m_state == SurfaceState::Maximized;
+  bool inSight = m_children.count(child) > 0 && gtk_widget_get_child_visible(child);
+  GtkWidget* page = m_fullscreen->Page();
+  if (!shown || !inSight || (page != nullptr && page != child)) return false;
+  m_fullscreen->Enter(child);
+  return true;
+}
+
+void GtkSurface::LeaveFullscreen(GtkWidget* child) {
+  if (child == m_fullscreen->Page()) EndFullscreen(false);
+}
+
+void GtkSurface::EndFullscreen(bool tellPage) {
+  if (m_fullscreen->Page() == nullptr) return;
+  m_fullscreen->Leave(tellPage);
+  // Back to the layer's place, as it was before or as it asked meanwhile;
+  // what the window shows on the way there is not reported.
+  MoveTo(m_requested);
 }
 
 }  // namespace zhost

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "GtkFullscreen.h"
 #include "host/Host.h"
 
 #include <gtk/gtk.h>
@@ -46,8 +47,15 @@ class GtkSurface final : public Surface {
   void AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* keys = nullptr);
   void PlaceChild(GtkWidget* child, const Rect& rc, bool visible);
   void RemoveChild(GtkWidget* child);
+  // A page's own request to cover the screen: refused (false) unless its view
+  // is in sight on a shown window. Leaving is the page's own doing.
+  bool EnterFullscreen(GtkWidget* child);
+  void LeaveFullscreen(GtkWidget* child);
 
  private:
+  void MoveTo(const Rect& screenRect);
+  // Ends a page's fullscreen for the program (boss key, another tab...).
+  void EndFullscreen(bool tellPage);
   void Wire();
   bool Key(GdkEventKey* event, bool down);
   struct Child;
@@ -82,6 +90,7 @@ class GtkSurface final : public Surface {
     GdkRectangle rect;
   };
   std::map<GtkWidget*, Child> m_children;
+  std::unique_ptr<GtkFullscreen> m_fullscreen;
 
   // Placement. The layer's own requests are not reported back to it: a
   // request is "in flight" until the window shows it or a short time passes.

@@ -99,6 +99,8 @@ void GtkWebView::Wire() {
   m_failure.Attach(m_widget);
   g_signal_connect(m_widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(m_widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
+  g_signal_connect(m_widget, "enter-fullscreen", G_CALLBACK(OnEnterFullscreen), this);
+  g_signal_connect(m_widget, "leave-fullscreen", G_CALLBACK(OnLeaveFullscreen), this);
   g_signal_connect(m_widget, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(m_content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived), this);
   g_signal_connect(m_content, GtkScriptBridge::kMessageSignal, G_CALLBACK(OnBridgeMessageReceived), this);
@@ -156,6 +158,16 @@ void GtkWebView::OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavasc
 
 gboolean GtkWebView::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
   static_cast<GtkWebView*>(self)->m_events.OnFocused();
+  return FALSE;
+}
+
+gboolean GtkWebView::OnEnterFullscreen(WebKitWebView* widget, gpointer self) {
+  // Handled (TRUE) is a refusal: the page's request then fails.
+  return static_cast<GtkWebView*>(self)->m_surface.EnterFullscreen(GTK_WIDGET(widget)) ? FALSE : TRUE;
+}
+
+gboolean GtkWebView::OnLeaveFullscreen(WebKitWebView* widget, gpointer self) {
+  static_cast<GtkWebView*>(self)->m_surface.LeaveFullscreen(GTK_WIDGET(widget));
   return FALSE;
 }
 

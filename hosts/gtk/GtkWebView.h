@@ -47,6 +47,8 @@ class GtkWebView final : public WebView {
   // Signal handlers, named after their signals.
   static void OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer self);
   static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnEnterFullscreen(WebKitWebView* widget, gpointer self);
+  static gboolean OnLeaveFullscreen(WebKitWebView* widget, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void OnScriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static void OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
