@@ -84,8 +84,10 @@ gboolean GtkFailurePage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent event, gch
                                       gpointer self) {
   auto* page = static_cast<GtkFailurePage*>(self);
   // Only the top-level document's loads come here. One that failed after its
-  // document was committed keeps what it has shown.
-  if (event == WEBKIT_LOAD_COMMITTED || !IsFailure(error)) return FALSE;
+  // document was committed keeps what it has shown, and a load that only
+  // stopped shows nothing: never the engine's own bare error text (it named
+  // a cancelled socket "Operation was cancelled" over the program's page).
+  if (event == WEBKIT_LOAD_COMMITTED || !IsFailure(error)) return TRUE;
   // This page's own load failing: no page about that, and no loop.
   if (page->m_state == State::Shown) return TRUE;
   page->Show(uri, ReasonOf(error));
