@@ -209,4 +209,12 @@
       if (fn && cv.getContext) fn(cv.getContext("2d"), cv.width, cv.height);
     }
   });
+
+  // Buttons with data-fullscreen="id" show that element over the whole screen.
+  document.addEventListener("click", function (e) {
+    var button = e.target.closest ? e.target.closest("[data-fullscreen]") : null;
+    if (!button) return;
+    var element = document.getElementById(button.getAttribute("data-fullscreen"));
+    if (element && element.requestFullscreen) element.requestFullscreen().catch(function () {});
+  });
 })();
