@@ -102,6 +102,9 @@ gboolean GtkShell::OnKeyPressEvent(GtkWidget* dialog, GdkEventKey* event, gpoint
 }
 
 unsigned GtkShell::PopupMenu(Surface* surface, const std::vector<MenuItem>& items, Point screen) {
+  // A tray item's D-Bus menu asked for the menu: the panel shows it.
+  unsigned served = 0;
+  if (m_tray.ServeMenu(items, served)) return served;
   GtkWindow* owner = surface != nullptr ? static_cast<GtkSurface*>(surface)->Window() : nullptr;
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);

@@ -2,16 +2,25 @@
 //
 //   StatusNotifierItem (D-Bus)       XEmbed tray (GtkStatusIcon)
 //   ContextMenu(x, y) -> RightDown   right press ("popup-menu") -> RightDown
+//     (X11 only)
 //   Activate(x, y)    -> LeftDouble  left press                 -> LeftDown
 //   SecondaryActivate -> nothing     left release               -> LeftUp
 //   Scroll            -> nothing     left double press          -> LeftDouble
-//                                    "activate"                 -> nothing
+//   its D-Bus menu    -> RightDown   "activate"                 -> nothing
 //
 // Activate counts as a double click because the protocol has none, and the
 // icon is the way back to a window the boss key hid. An XEmbed tray passes
-// on the real clicks, so there a single one does nothing. For RightDown the
-// dialog opens its menu at the pointer (Host::CursorPos), where the click on
-// the panel left it.
+// on the real clicks, so there a single one does nothing.
+//
+// The menu. Panels draw the item's D-Bus menu (the Menu property,
+// GtkTrayMenu) themselves, on Wayland as on X11: it reports a right click
+// whenever it needs the layer's menu, and the layer's menu call that follows
+// (ServeMenu) gives it the entries and takes back the command of the entry
+// the panel clicked; nothing opens on our side. The XEmbed icon's right
+// press, a real input event of ours, opens the GTK menu at the pointer
+// (Host::CursorPos), where the click on the panel left it. So does
+// ContextMenu, for panels that do not draw menus, but only on X11: elsewhere
+// a menu needs an input event of ours to open on, and ContextMenu is refused.
 //
 // The item is offered as StatusNotifierItem to every watcher that appears on
 // the session bus (one that restarts gets it again). While there is none,
@@ -25,8 +34,11 @@
 #include <utility>
 
 #include "GtkConvert.h"
+#include "GtkTrayMenu.h"
 #include "GtkTrayXEmbed.h"
 #include "host/Text.h"
+
+#include <gdk/gdkx.h>
 
 namespace zhost {
 
@@ -36,7 +48,7 @@ constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemId = "com.tolvo.Zimbrel";
-// Hosts show our own icon and call ContextMenu: there is no D-Bus menu.
+// The Menu of an item whose D-Bus menu could not be exported.
 constexpr const char* kNoMenu = "/NO_DBUSMENU";
 
 constexpr const char* kItemXml =
@@ -103,6 +115,7 @@ struct GtkTray::Item {
   guint object = 0;   // the exported object, 0 when not exported
   guint owning = 0;   // the name request, 0 when none
   NameState nameState = NameState::Pending;
+  std::unique_ptr<GtkTrayMenu> menu;  // its D-Bus menu, while exported
   std::unique_ptr<GtkTrayXEmbed> xembed;
 };
 
@@ -228,6 +241,10 @@ void GtkTray::Export(Item& item) {
     g_error_free(error);
     return;
   }
+  // Exported before the name is: a watcher reads Menu at once.
+  Key key = item.key;
+  item.menu = std::make_unique<GtkTrayMenu>(m_bus, item.path + "/Menu", [this, key] { AskMenu(key); });
+  if (!item.menu->Exported()) item.menu.reset();
   item.nameState = NameState::Pending;
   item.owning = g_bus_own_name_on_connection(m_bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                              OnNameAcquired, OnNameLost,
@@ -238,6 +255,7 @@ void GtkTray::Unexport(Item& item) {
   UseXEmbed(item, false);
   if (item.owning != 0) g_bus_unown_name(item.owning);
   if (item.object != 0) g_dbus_connection_unregister_object(m_bus, item.object);
+  item.menu.reset();
   item.owning = 0;
   item.object = 0;
 }
@@ -307,10 +325,16 @@ void GtkTray::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const g
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "no such icon");
     return;
   }
+  bool contextMenu = g_strcmp0(method, "ContextMenu") == 0;
+  if (contextMenu && !GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_NOT_SUPPORTED,
+                                          "the item's menu is its D-Bus menu (Menu)");
+    return;
+  }
   // Answered first: the layer only queues the event, but the caller need not
   // wait for a menu the event may open.
   g_dbus_method_invocation_return_value(invocation, nullptr);
-  if (g_strcmp0(method, "ContextMenu") == 0) ref->tray->Notify(ref->key, TrayEvent::RightDown);
+  if (contextMenu) ref->tray->Notify(ref->key, TrayEvent::RightDown);
   else if (g_strcmp0(method, "Activate") == 0) ref->tray->Notify(ref->key, TrayEvent::LeftDouble);
 }
 
@@ -336,7 +360,7 @@ GVariant* GtkTray::Property(const Item& item, const char* name) const {
     return g_variant_new("(s@a(iiay)ss)", "", noIcon, tip.c_str(), "");
   }
   if (g_strcmp0(name, "ItemIsMenu") == 0) return g_variant_new_boolean(FALSE);
-  if (g_strcmp0(name, "Menu") == 0) return g_variant_new_object_path(kNoMenu);
+  if (g_strcmp0(name, "Menu") == 0) return g_variant_new_object_path(item.menu ? item.menu->Path().c_str() : kNoMenu);
   return nullptr;
 }
 
@@ -367,7 +391,27 @@ void GtkTray::Notify(const Key& key, TrayEvent event) {
   // knows no current event; without the press, the menu would take the
   // button's release for a click beside it and close.
   Keep(gtk_get_current_event());
+  if (event == TrayEvent::RightDown) m_rightClicks.push_back(RightClick{key, false});
   item->events->OnTrayEvent(event);
+}
+
+void GtkTray::AskMenu(const Key& key) {
+  Item* item = Find(key);
+  if (item == nullptr) return;
+  m_rightClicks.push_back(RightClick{key, true});
+  item->events->OnTrayEvent(TrayEvent::RightDown);
+}
+
+bool GtkTray::ServeMenu(const std::vector<MenuItem>& items, unsigned& chosen) {
+  chosen = 0;
+  if (m_rightClicks.empty()) return false;
+  RightClick click = m_rightClicks.front();
+  m_rightClicks.pop_front();
+  if (!click.forMenu) return false;
+  // An item that went meanwhile took its menu along: nothing to choose.
+  Item* item = Find(click.key);
+  if (item != nullptr && item->menu) chosen = item->menu->Serve(items);
+  return true;
 }
 
 GdkEvent* GtkTray::TakeEvent() { return std::exchange(m_event, nullptr); }

@@ -2,9 +2,11 @@
 // session bus where a watcher is, an XEmbed tray icon where only that exists.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/Host.h"
 
@@ -15,6 +17,7 @@
 
 namespace zhost {
 
+class GtkTrayMenu;
 class GtkTrayXEmbed;
 
 class GtkTray {
@@ -31,6 +34,11 @@ class GtkTray {
   // for the menu that report opens; null once taken, or when a D-Bus call
   // made the report. The caller frees it.
   GdkEvent* TakeEvent();
+  // The layer's menu call (`items`) after a right click an item's D-Bus menu
+  // reported: true when it was one, with the command the panel's click
+  // chose in `chosen` (0: none); nothing is to be shown then. False for the
+  // right clicks of the XEmbed icon and ContextMenu, whose menu is ours.
+  bool ServeMenu(const std::vector<MenuItem>& items, unsigned& chosen);
 
  private:
   // Icons are named by a number of their own: D-Bus callbacks may arrive
@@ -56,6 +64,8 @@ class GtkTray {
   void Register(Item& item);
   void UseXEmbed(Item& item, bool use);
   void Notify(const Key& key, TrayEvent event);
+  // A right click for the item's D-Bus menu, which wants the layer's menu.
+  void AskMenu(const Key& key);
   // Holds `event` (owned, or null) in place of the one held before.
   void Keep(GdkEvent* event);
   GVariant* Property(const Item& item, const char* name) const;
@@ -83,6 +93,13 @@ class GtkTray {
   Watcher m_watcher = Watcher::Unknown;
   std::map<Key, std::unique_ptr<Item>> m_items;
   GdkEvent* m_event = nullptr;  // see TakeEvent
+  // The right clicks reported, oldest first: the layer answers each with
+  // one menu call, in the order of its queue. True for a D-Bus menu's ask.
+  struct RightClick {
+    Key key;
+    bool forMenu;
+  };
+  std::deque<RightClick> m_rightClicks;
 };
 
 }  // namespace zhost

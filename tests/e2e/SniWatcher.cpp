@@ -8,6 +8,18 @@
 //   sni_watcher show NAME PATH              prints the item's properties,
 //                                           one "Key=value" a line
 //   sni_watcher call NAME PATH METHOD X Y   calls Activate, ContextMenu ...
+//   sni_watcher menu NAME PATH              reads the item's D-Bus menu as a
+//                                           panel does before it shows it:
+//                                           "menu=PATH", its properties, then
+//                                           AboutToShow and GetLayout of the
+//                                           root: "revision=N" and a line
+//                                           "entry ID LABEL" (or "separator
+//                                           ID") for each of its entries
+//   sni_watcher menucall NAME MENU METHOD ARGS
+//                                           calls a method of the menu at the
+//                                           path MENU with ARGS, a GVariant
+//                                           tuple in text form; prints
+//                                           "reply=..." or "error=NAME ..."
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -20,6 +32,7 @@ namespace {
 
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 constexpr const char* kItem = "org.kde.StatusNotifierItem";
+constexpr const char* kMenu = "com.canonical.dbusmenu";
 
 constexpr const char* kWatcherXml =
     "<node><interface name='org.kde.StatusNotifierWatcher'>"
@@ -184,12 +197,104 @@ int Call(GDBusConnection* bus, const char* name, const char* path, const char* m
   return 0;
 }
 
+// A method of the D-Bus menu; prints its error.
+GVariant* MenuCall(GDBusConnection* bus, const char* name, const char* path, const char* method, GVariant* args) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, name, path, kMenu, method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                5000, nullptr, &error);
+  if (reply == nullptr) {
+    gchar* remote = g_dbus_error_get_remote_error(error);
+    g_dbus_error_strip_remote_error(error);
+    Say(std::string("error=") + (remote != nullptr ? remote : "?") + " " + error->message);
+    g_free(remote);
+    g_error_free(error);
+  }
+  return reply;
+}
+
+GVariant* Get(GDBusConnection* bus, const char* name, const char* path, const char* interface, const char* property) {
+  GVariant* reply = g_dbus_connection_call_sync(bus, name, path, "org.freedesktop.DBus.Properties", "Get",
+                                                g_variant_new("(ss)", interface, property), G_VARIANT_TYPE("(v)"),
+                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (reply == nullptr) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
+}
+
+int Menu(GDBusConnection* bus, const char* name, const char* item) {
+  GVariant* path = Get(bus, name, item, kItem, "Menu");
+  if (path == nullptr || !g_variant_is_of_type(path, G_VARIANT_TYPE_OBJECT_PATH)) {
+    Say("error=the item has no Menu");
+    return 1;
+  }
+  std::string menu = g_variant_get_string(path, nullptr);
+  g_variant_unref(path);
+  Say("menu=" + menu);
+  for (const char* property : {"Version", "TextDirection", "Status"}) {
+    GVariant* value = Get(bus, name, menu.c_str(), kMenu, property);
+    gchar* text = value != nullptr ? g_variant_print(value, TRUE) : g_strdup("(none)");
+    Say(std::string(property) + "=" + text);
+    g_free(text);
+    if (value != nullptr) g_variant_unref(value);
+  }
+  GVariant* shown = MenuCall(bus, name, menu.c_str(), "AboutToShow", g_variant_new("(i)", 0));
+  if (shown == nullptr) return 1;
+  g_variant_unref(shown);
+  GVariant* reply = MenuCall(bus, name, menu.c_str(), "GetLayout",
+                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+  if (reply == nullptr) return 1;
+  guint32 revision = 0;
+  GVariant* children = nullptr;
+  g_variant_get(reply, "(u(ia{sv}@av))", &revision, nullptr, nullptr, &children);
+  Say("revision=" + std::to_string(revision));
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    gint32 id = 0;
+    GVariant* props = nullptr;
+    g_variant_get(child, "(i@a{sv}av)", &id, &props, nullptr);
+    const gchar *label = "", *type = "standard";
+    g_variant_lookup(props, "label", "&s", &label);
+    g_variant_lookup(props, "type", "&s", &type);
+    if (std::strcmp(type, "separator") == 0) Say("separator " + std::to_string(id));
+    else Say("entry " + std::to_string(id) + " " + label);
+    g_variant_unref(props);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(reply);
+  return 0;
+}
+
+int MenuCallText(GDBusConnection* bus, const char* name, const char* menu, const char* method, const char* text) {
+  GError* error = nullptr;
+  GVariant* args = g_variant_parse(nullptr, text, nullptr, nullptr, &error);
+  if (args == nullptr || !g_variant_is_of_type(args, G_VARIANT_TYPE_TUPLE)) {
+    Say(std::string("bad arguments: ") + (error != nullptr ? error->message : "not a tuple"));
+    return 2;
+  }
+  GVariant* reply = MenuCall(bus, name, menu, method, args);
+  if (reply == nullptr) return 1;
+  gchar* printed = g_variant_print(reply, TRUE);
+  Say(std::string("reply=") + printed);
+  g_free(printed);
+  g_variant_unref(reply);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
-  if (!(mode == "watch" && argc == 2) && !(mode == "show" && argc == 4) && !(mode == "call" && argc == 7)) {
-    std::fprintf(stderr, "usage: %s watch | show NAME PATH | call NAME PATH METHOD X Y\n", argv[0]);
+  if (!(mode == "watch" && argc == 2) && !((mode == "show" || mode == "menu") && argc == 4) &&
+      !(mode == "call" && argc == 7) && !(mode == "menucall" && argc == 6)) {
+    std::fprintf(stderr,
+                 "usage: %s watch | show NAME PATH | call NAME PATH METHOD X Y | menu NAME PATH"
+                 " | menucall NAME MENU METHOD ARGS\n",
+                 argv[0]);
     return 2;
   }
   GError* error = nullptr;
@@ -200,5 +305,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "watch") return Watch(bus);
   if (mode == "show") return Show(bus, argv[2], argv[3]);
+  if (mode == "menu") return Menu(bus, argv[2], argv[3]);
+  if (mode == "menucall") return MenuCallText(bus, argv[2], argv[3], argv[4], argv[5]);
   return Call(bus, argv[2], argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
 }

@@ -1,9 +1,11 @@
 """The notification-area icon on a real display and session bus: the program
 offers a StatusNotifierItem to the watcher (and again to a watcher that
 restarts) with its title, tooltip and picture; Activate brings back the window
-that Escape hid, in its normal size; ContextMenu opens the menu, whose first
-entry shows the window and whose "退出" ends the program and takes the item
-off the bus."""
+that Escape hid, in its normal size; the item's D-Bus menu, which panels draw
+themselves, lists the two entries, refuses malformed calls, and its clicked
+entries show the hidden window (one command per click) or end the program;
+ContextMenu opens the menu, whose first entry shows the window and whose "退出"
+ends the program and takes the item off the bus."""
 
 import argparse
 import os
@@ -122,6 +124,35 @@ class Watcher(Helper):
             raise Failure(f"cannot read the item's properties: {out.stdout.strip()} {out.stderr.strip()}")
         return dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
 
+    def menu(self, name):
+        """Reads the item's D-Bus menu as a panel does before showing it: its
+        path and properties as a dict, and its entries as [(id, label)]."""
+        out = subprocess.run([self.binary, "menu", name, ITEM_PATH], capture_output=True, text=True)
+        lines = out.stdout.splitlines()
+        if out.returncode != 0:
+            raise Failure(f"cannot read the item's menu: {lines} {out.stderr.strip()}")
+        props = dict(line.split("=", 1) for line in lines if "=" in line)
+        entries = []
+        for line in lines:
+            kind, _, rest = line.partition(" ")
+            if kind == "entry":
+                number, _, label = rest.partition(" ")
+                entries.append((int(number), label))
+            elif kind == "separator":
+                entries.append((int(rest), None))
+        return props, entries
+
+    def menu_call(self, name, menu, method, args):
+        """Calls a method of the menu (`args`: a GVariant tuple in text form);
+        ("reply", text) or ("error", D-Bus error name)."""
+        out = subprocess.run([self.binary, "menucall", name, menu, method, args], capture_output=True, text=True)
+        line = out.stdout.strip()
+        if out.returncode == 0 and line.startswith("reply="):
+            return "reply", line[len("reply="):]
+        if out.returncode == 1 and line.startswith("error="):
+            return "error", line[len("error="):].split(" ", 1)[0]
+        raise Failure(f"menucall {method} {args}: {line} {out.stderr.strip()}")
+
     def call(self, name, method, x=0, y=0):
         out = subprocess.run([self.binary, "call", name, ITEM_PATH, method, str(x), str(y)],
                              capture_output=True, text=True)
@@ -211,6 +242,29 @@ def wait_menu(session, at, before):
     return rect
 
 
+ENTRIES = ["显示主窗口", "退出"]
+INVALID = "org.freedesktop.DBus.Error.InvalidArgs"
+
+
+def read_menu(watcher, name):
+    """The menu's path and {label: id}, after checking what a panel needs."""
+    props, entries = watcher.menu(name)
+    menu = props.get("menu", "")
+    if not menu.startswith("/") or menu == "/NO_DBUSMENU":
+        raise Failure(f"the item's Menu is {menu!r}, not a D-Bus menu")
+    expected = {"Version": "uint32 3", "TextDirection": "'ltr'", "Status": "'normal'"}
+    wrong = {k: props.get(k) for k, v in expected.items() if props.get(k) != v}
+    if wrong:
+        raise Failure(f"menu properties {wrong}, expected {expected}")
+    if [label for _, label in entries] != ENTRIES:
+        raise Failure(f"the menu lists {entries}, expected the entries {ENTRIES}")
+    return menu, {label: number for number, label in entries}
+
+
+def clicked(number):
+    return f"({number}, 'clicked', <0>, uint32 0)"
+
+
 def main():
     extra = argparse.ArgumentParser(add_help=False)
     extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
@@ -224,7 +278,11 @@ def main():
         bus.start()
         watcher.start()
         with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
-            return run_checks(session, watcher)
+            code = run_checks(session, watcher)
+        # "退出" of the D-Bus menu ends a program of its own: the first one
+        # ended through the menu of ContextMenu.
+        with e2e.Session(args.binary, args.portal, os.path.join(args.out, "exit"), args.display) as session:
+            return run_menu_exit(session, watcher) or code
     finally:
         watcher.stop()
         bus.stop()
@@ -303,6 +361,86 @@ def run_checks(session, watcher):
         session.key("Down", "Return")  # the first entry
         e2e.wait_until(lambda: session.window() == normal, 5, what="the window shown by the menu")
 
+    def dbus_menu_lists_entries():
+        before = set(top_level_windows(session))
+        state["menu"], state["ids"] = read_menu(watcher, name)
+        # The panel draws it: nothing of ours opens.
+        opened = set(top_level_windows(session)) - before
+        if opened:
+            raise Failure(f"reading the D-Bus menu opened windows {opened}")
+
+    def dbus_menu_refuses_malformed_calls():
+        menu, ids = state["menu"], state["ids"]
+        exit_id = ids["退出"]
+        before = top_level_windows(session)
+        cases = [  # (what, method, arguments, the answer expected)
+            ("a click on an id never given", "Event", clicked(9999), ("error", INVALID)),
+            ("an event of no kind", "Event", f"({exit_id}, 'pressed', <0>, uint32 0)", ("error", INVALID)),
+            ("an id of the wrong type", "Event", f"('{exit_id}', 'clicked', <0>, uint32 0)", ("error", INVALID)),
+            ("arguments missing", "Event", f"({exit_id}, 'clicked')", ("error", INVALID)),
+            ("a group of bad events only", "EventGroup",
+             f"([{clicked(9999)}, ({exit_id}, 'pressed', <0>, uint32 0)],)", ("error", INVALID)),
+            ("the layout of an id never given", "GetLayout", "(9999, -1, @as [])", ("error", INVALID)),
+            ("a depth below -1", "GetLayout", "(0, -2, @as [])", ("error", INVALID)),
+            ("a property no entry has", "GetProperty", f"({exit_id}, 'colour')", ("error", INVALID)),
+            ("a property of an id never given", "GetProperty", "(9999, 'label')", ("error", INVALID)),
+            ("AboutToShow of an id never given", "AboutToShow", "(9999,)", ("error", INVALID)),
+            ("AboutToShowGroup of ids never given", "AboutToShowGroup", "([9999, -4],)", ("error", INVALID)),
+            ("a method of the item, not of the menu", "Activate", "(0, 0)",
+             ("error", "org.freedesktop.DBus.Error.UnknownMethod")),
+            # Well formed, but no command: answered, and nothing happens.
+            ("a click on the menu itself", "Event", clicked(0), ("reply", "()")),
+            ("the pointer over 退出", "Event", f"({exit_id}, 'hovered', <0>, uint32 0)", ("reply", "()")),
+            ("the menu closed", "Event", "(0, 'closed', <0>, uint32 0)", ("reply", "()")),
+            ("an event of a vendor", "Event", f"({exit_id}, 'x-vendor-poke', <0>, uint32 0)", ("reply", "()")),
+            ("the label of 退出", "GetProperty", f"({exit_id}, 'label')", ("reply", "(<'退出'>,)")),
+        ]
+        wrong = []
+        for what, method, args, expected in cases:
+            answer = watcher.menu_call(name, menu, method, args)
+            if answer != expected:
+                wrong.append(f"{what}: {answer}, expected {expected}")
+        if wrong:
+            raise Failure("; ".join(wrong))
+        # Read through the layer again: a command the calls above had wrongly
+        # queued would have reached the dialog before this answer.
+        read_menu(watcher, name)
+        if not session.alive() or session.window() != normal or top_level_windows(session) != before:
+            raise Failure(f"after the malformed calls: alive {session.alive()}, window {session.window()}, "
+                          f"windows {top_level_windows(session)} (before {before})")
+
+    def dbus_menu_shows_window():
+        menu, ids = state["menu"], state["ids"]
+        session.move(600, 40)
+        session.key("Escape")
+        e2e.wait_until(lambda: session.window() is None, 5, what="Escape to hide the window")
+        before = set(top_level_windows(session))
+        # As a GTK panel does: opened, then closed before the entry's click.
+        read_menu(watcher, name)
+        for args in ("(0, 'opened', <0>, uint32 0)", "(0, 'closed', <0>, uint32 0)", clicked(ids["显示主窗口"])):
+            if watcher.menu_call(name, menu, "Event", args) != ("reply", "()"):
+                raise Failure(f"Event {args} was refused")
+        e2e.wait_until(lambda: session.window() == normal, 5, what="the window shown by the D-Bus menu")
+        session.screenshot("dbus-menu-shown")
+        # The main window is back; nothing else may have opened.
+        stray = {wid: r for wid, r in top_level_windows(session).items() if wid not in before and r != normal}
+        if stray:
+            raise Failure(f"windows other than the main one opened: {stray}")
+
+    def dbus_menu_one_command_per_click():
+        menu, ids = state["menu"], state["ids"]
+        session.move(600, 40)
+        session.key("Escape")
+        e2e.wait_until(lambda: session.window() is None, 5, what="Escape to hide the window")
+        # Two clicks in one group are one gesture: only the first counts.
+        group = f"([{clicked(ids['显示主窗口'])}, {clicked(ids['退出'])}],)"
+        if watcher.menu_call(name, menu, "EventGroup", group) != ("reply", "(@ai [],)"):
+            raise Failure("the group of two clicks was not taken whole")
+        e2e.wait_until(lambda: session.window() == normal, 5, what="the window shown by the group's first click")
+        read_menu(watcher, name)  # through the layer after the command: a second one would have come first
+        if not session.alive():
+            raise Failure("the group's second click ended the program")
+
     def menu_exits():
         x, y, w, h = open_menu((1000, 800))
         state["menu"] = session.screenshot("menu-exit")
@@ -321,9 +459,34 @@ def run_checks(session, watcher):
         ("title, tooltip and picture of the item", properties),
         ("a watcher that restarts gets the item again", watcher_restarts),
         ("Activate brings back the window Escape hid, in its normal size", activate_shows_hidden_window),
+        ("the item's D-Bus menu lists the two entries; nothing of ours opens", dbus_menu_lists_entries),
+        ("malformed calls to the D-Bus menu are refused and change nothing", dbus_menu_refuses_malformed_calls),
+        ("显示主窗口 clicked in the D-Bus menu shows the window Escape hid", dbus_menu_shows_window),
+        ("two clicks in one group of the D-Bus menu give one command", dbus_menu_one_command_per_click),
         ("ContextMenu opens the menu; its first entry shows the window", menu_shows_window),
         ("the menu's 退出 ends the program and the item leaves the bus", menu_exits),
     ])
+    if code != 0:
+        print(session.log()[-4000:], file=sys.stderr)
+    return code
+
+
+def run_menu_exit(session, watcher):
+    name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
+
+    def dbus_menu_exits():
+        watcher.wait_line(lambda line: line == f"registered {name} {ITEM_PATH}", 20, "the item to register")
+        session.wait_window()
+        menu, ids = read_menu(watcher, name)
+        if watcher.menu_call(name, menu, "Event", clicked(ids["退出"])) != ("reply", "()"):
+            raise Failure("the click on 退出 was refused")
+        code = session.wait_exit(10)
+        wait_helpers_gone(session)
+        if code != 0:
+            raise Failure(f"the program exited with {code}")
+        watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")
+
+    code = e2e.run([("退出 clicked in the D-Bus menu ends the program", dbus_menu_exits)])
     if code != 0:
         print(session.log()[-4000:], file=sys.stderr)
     return code
