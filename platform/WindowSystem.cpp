@@ -622,8 +622,14 @@ void WindowSystem::OnSurfaceChanged(HWND top, const RECT& screenRect, zhost::Sur
   WindowRef rec = Find(top);
   if (!rec) return;
   using zhost::SurfaceChange, zhost::SurfaceState;
-  if (change == SurfaceChange::Minimized && rec->placement != SurfaceState::Minimized) Show(top, SW_SHOWMINIMIZED);
+  bool visible = (rec->style & WS_VISIBLE) != 0;
+  // A hidden window stays hidden when the host reports it minimized: a host
+  // whose desktop has no notification area shows a hidden window minimized,
+  // so that it is not lost. Brought back from there, it is shown again.
+  if (change == SurfaceChange::Minimized && visible && rec->placement != SurfaceState::Minimized)
+    Show(top, SW_SHOWMINIMIZED);
   if (change == SurfaceChange::Restored && rec->placement == SurfaceState::Minimized) Show(top, SW_RESTORE);
+  else if (change == SurfaceChange::Restored && !visible) Show(top, SW_SHOW);
   if (!rec) return;
   if (!(screenRect == rec->rc))
     SetPos(top, screenRect.left, screenRect.top, screenRect.right - screenRect.left,

@@ -81,6 +81,46 @@ TEST_F(TrayTest, ShowAndDoubleClickBringBackAHiddenOrMaximizedWindow) {
   }
 }
 
+// Without a notification area the host shows a window the boss key hid as
+// minimized, and reports it restored when the user brings it back through
+// the desktop: the window is shown again, as it was, and the boss key and
+// the icon go on toggling it.
+TEST_F(TrayTest, AHiddenWindowTheDesktopBringsBackIsShownAgain) {
+  using zhost::SurfaceChange, zhost::SurfaceState;
+  for (bool maximize : {false, true}) {
+    dlg->MoveWindow(100, 100, 800, 600);
+    host.Pump();
+    if (maximize) dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+    host.Pump();
+    CRect before;
+    dlg->GetWindowRect(&before);
+    host.KeyDown(VK_ESCAPE);
+    ASSERT_FALSE(dlg->IsWindowVisible());
+    // Minimized in the desktop's eyes, hidden in the program's.
+    host.ChangeSurface(Top(), before, SurfaceChange::Minimized);
+    EXPECT_FALSE(dlg->IsWindowVisible()) << maximize;
+    EXPECT_EQ(host.SurfaceOf(Top())->state, SurfaceState::Hidden) << maximize;
+    host.ChangeSurface(Top(), before, SurfaceChange::Restored);
+    EXPECT_TRUE(dlg->IsWindowVisible()) << maximize;
+    EXPECT_FALSE(dlg->IsIconic()) << maximize;
+    EXPECT_EQ(dlg->m_bMaximized, maximize);
+    EXPECT_EQ(host.SurfaceOf(Top())->state, maximize ? SurfaceState::Maximized : SurfaceState::Normal);
+    CRect after;
+    dlg->GetWindowRect(&after);
+    EXPECT_EQ(after, before) << maximize;
+    // The boss key hides it again and brings it back; so does the icon.
+    host.KeyDown(VK_ESCAPE);
+    EXPECT_FALSE(dlg->IsWindowVisible()) << maximize;
+    EXPECT_EQ(host.SurfaceOf(Top())->state, SurfaceState::Hidden) << maximize;
+    host.KeyDown(VK_ESCAPE);
+    EXPECT_TRUE(dlg->IsWindowVisible()) << maximize;
+    host.KeyDown(VK_ESCAPE);
+    Tray(zhost::TrayEvent::LeftDouble);
+    EXPECT_TRUE(dlg->IsWindowVisible()) << maximize;
+    EXPECT_FALSE(dlg->m_bMaximized);
+  }
+}
+
 TEST_F(TrayTest, ExitClosesWithoutAskingAndTheIconGoes) {
   host.AnswerMenu(ID_TRAY_EXIT);
   Tray(zhost::TrayEvent::RightDown);
