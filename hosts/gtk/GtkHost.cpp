@@ -5,6 +5,7 @@
 
 #include "CairoPainter.h"
 #include "GtkConvert.h"
+#include "GtkStacking.h"
 #include "UrlOrigin.h"
 
 namespace zhost {
@@ -29,11 +30,18 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 GtkHost::GtkHost() {
   m_tray.SetPointer(&m_pointer);
+  // Later, from the loop: the icon goes while the program closes its window,
+  // which is no reason to minimize that window first.
+  m_tray.SetShownChanged([this] {
+    if (m_trayChangedSource == 0) m_trayChangedSource = g_idle_add(OnTrayChanged, this);
+  });
   m_webViews.SetShell(m_shell);
 }
 
 // The layer lets go of its surfaces, views and icons before its host goes.
 GtkHost::~GtkHost() {
+  m_tray.SetShownChanged(nullptr);
+  if (m_trayChangedSource != 0) g_source_remove(m_trayChangedSource);
   for (auto& [shape, cursor] : m_cursors) g_object_unref(cursor);
 }
 
@@ -113,6 +121,36 @@ FontMetrics GtkHost::MeasureFont(const FontSpec& font) { return CairoPainter::Me
 std::unique_ptr<Surface> GtkHost::CreateSurface(SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry,
                                                 WindowId) {
   return std::make_unique<GtkSurface>(*this, events, screenRect, taskbarEntry);
+}
+
+void GtkHost::Detach(GtkSurface* surface) {
+  m_surfaces.erase(surface);
+  StrandedChanged();
+}
+
+// ---- Windows hidden without a notification area ----
+
+bool GtkHost::DesktopMinimizes() const { return zhost::DesktopMinimizes(gdk_display_get_default()); }
+
+gboolean GtkHost::OnTrayChanged(gpointer self) {
+  auto* host = static_cast<GtkHost*>(self);
+  host->m_trayChangedSource = 0;
+  std::set<GtkSurface*> surfaces = host->m_surfaces;
+  for (GtkSurface* surface : surfaces)
+    if (host->m_surfaces.count(surface) != 0) surface->FollowTray();
+  host->StrandedChanged();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkHost::StrandedChanged() {
+  m_activation.Offer(std::any_of(m_surfaces.begin(), m_surfaces.end(), [](GtkSurface* s) { return s->Stranded(); }));
+}
+
+void GtkHost::Activate(const std::string& startupId) {
+  // Bringing a window back reaches the layer, which may destroy surfaces.
+  std::set<GtkSurface*> surfaces = m_surfaces;
+  for (GtkSurface* surface : surfaces)
+    if (m_surfaces.count(surface) != 0 && surface->Stranded()) surface->BringBack(startupId);
 }
 
 std::u16string GtkHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }

@@ -7,6 +7,7 @@
 
 #include "host/Host.h"
 
+#include "GtkActivation.h"
 #include "GtkPointer.h"
 #include "GtkShell.h"
 #include "GtkSurface.h"
@@ -41,18 +42,29 @@ class GtkHost final : public Host {
 
   // For the surfaces: they come and go, and take the program's cursor.
   void Attach(GtkSurface* surface) { m_surfaces.insert(surface); }
-  void Detach(GtkSurface* surface) { m_surfaces.erase(surface); }
+  void Detach(GtkSurface* surface);
   void ApplyCursor(GtkSurface& surface) const;
+  // Whether a notification area shows the program's icon, the way back to a
+  // window hidden by the program; and whether the desktop brings back a
+  // minimized window, the way back where there is none.
+  bool TrayShown() const { return m_tray.Shown(); }
+  bool DesktopMinimizes() const;
+  // A surface became, or stopped being, hidden with no way back but a second start.
+  void StrandedChanged();
   GtkWebViews& WebViews() { return m_webViews; }
 
  private:
   GdkMonitor* Monitor() const;
+  void Activate(const std::string& startupId);
+  static gboolean OnTrayChanged(gpointer self);
 
   GtkWebViews m_webViews;
   GtkPointer m_pointer;  // before the tray, which tells it of its presses
   GtkTray m_tray;
   GtkShell m_shell{m_tray, m_webViews};
   std::set<GtkSurface*> m_surfaces;
+  GtkActivation m_activation{[this](const std::string& startupId) { Activate(startupId); }};
+  guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;
 };

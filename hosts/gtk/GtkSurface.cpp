@@ -42,7 +42,7 @@ GdkWindowEdge EdgeOf(ResizeEdge edge) {
 }  // namespace
 
 GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry)
-    : m_host(host), m_events(events) {
+    : m_host(host), m_events(events), m_taskbarEntry(taskbarEntry) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
@@ -113,6 +113,12 @@ void GtkSurface::MoveTo(const Rect& screenRect) {
 }
 
 void GtkSurface::Show(SurfaceState state) {
+  m_hidden = state == SurfaceState::Hidden;
+  m_shownOnce = m_shownOnce || !m_hidden;
+  // Hidden with no notification area, a window is lost to the user unless
+  // the desktop shows it minimized (the taskbar, the dock, Alt+Tab).
+  if (Stranded() && m_host.DesktopMinimizes()) state = SurfaceState::Minimized;
+  m_host.StrandedChanged();
   if (state == SurfaceState::Hidden || state == SurfaceState::Minimized) EndFullscreen(true);
   SurfaceState before = m_state;
   m_state = state;
@@ -120,6 +126,8 @@ void GtkSurface::Show(SurfaceState state) {
   switch (state) {
     case SurfaceState::Hidden:
       gtk_widget_hide(m_window);
+      // Mapped as a normal window when shown again, not minimized as it may have been.
+      if (before == SurfaceState::Minimized) gtk_window_deiconify(window);
       return;
     case SurfaceState::Minimized:
       gtk_window_iconify(window);
@@ -143,6 +151,21 @@ void GtkSurface::Show(SurfaceState state) {
       m_host.ApplyCursor(*this);  // its GDK window exists once shown
       return;
   }
+}
+
+bool GtkSurface::Stranded() const { return m_hidden && m_shownOnce && m_taskbarEntry && !m_host.TrayShown(); }
+
+void GtkSurface::FollowTray() {
+  if (m_hidden) Show(SurfaceState::Hidden);
+}
+
+void GtkSurface::BringBack(const std::string& startupId) {
+  if (!startupId.empty()) gtk_window_set_startup_id(GTK_WINDOW(m_window), startupId.c_str());
+  std::weak_ptr<bool> alive = m_alive;
+  // As if the user had restored it: the layer shows it again.
+  Report(SurfaceChange::Restored);
+  if (alive.expired() || m_hidden) return;
+  gtk_window_present(GTK_WINDOW(m_window));
 }
 
 void GtkSurface::Report(SurfaceChange change) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "GtkFullscreen.h"
 #include "host/Host.h"
@@ -52,6 +53,15 @@ class GtkSurface final : public Surface {
   bool EnterFullscreen(GtkWidget* child);
   void LeaveFullscreen(GtkWidget* child);
 
+  // Hidden by the layer where no notification area shows the program's icon:
+  // nothing of the program's own can bring the window back.
+  bool Stranded() const;
+  // The notification area came or went: a hidden window is shown minimized
+  // where there is none, and withdrawn again where there is one.
+  void FollowTray();
+  // A second start asks for the window: back as the layer knows it.
+  void BringBack(const std::string& startupId);
+
  private:
   void MoveTo(const Rect& screenRect);
   // Ends a page's fullscreen for the program (boss key, another tab...).
@@ -95,6 +105,11 @@ class GtkSurface final : public Surface {
   // Placement. The layer's own requests are not reported back to it: a
   // request is "in flight" until the window shows it or a short time passes.
   SurfaceState m_state = SurfaceState::Hidden;
+  // What the layer asked for is hidden; m_state is Minimized where the
+  // desktop shows the window minimized instead (see Show).
+  bool m_hidden = true;
+  bool m_shownOnce = false;
+  bool m_taskbarEntry;
   Rect m_actual{};     // what the window manager last reported
   Rect m_requested{};  // what the layer last asked for or was told
   bool m_inFlight = false;

@@ -122,6 +122,7 @@ struct GtkTray::Item {
 GtkTray::GtkTray() : m_cancel(g_cancellable_new()) {}
 
 GtkTray::~GtkTray() {
+  m_shownChanged = nullptr;
   while (!m_items.empty()) Remove(m_items.begin()->first);
   Keep(nullptr);
   g_cancellable_cancel(m_cancel);
@@ -196,6 +197,7 @@ void GtkTray::Remove(Key key) {
     m_watch = 0;
     m_watcher = Watcher::Unknown;
   }
+  CheckShown();
 }
 
 // ---- Session bus ----
@@ -245,6 +247,7 @@ void GtkTray::Export(Item& item) {
   Key key = item.key;
   item.menu = std::make_unique<GtkTrayMenu>(m_bus, item.path + "/Menu", [this, key] { AskMenu(key); });
   if (!item.menu->Exported()) item.menu.reset();
+  CheckShown();
   item.nameState = NameState::Pending;
   item.owning = g_bus_own_name_on_connection(m_bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                              OnNameAcquired, OnNameLost,
@@ -289,6 +292,7 @@ void GtkTray::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gp
     tray->UseXEmbed(*item, false);
     tray->Register(*item);
   }
+  tray->CheckShown();
 }
 
 void GtkTray::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
@@ -374,11 +378,24 @@ void GtkTray::Emit(const Item& item, const char* signal) const {
 void GtkTray::UseXEmbed(Item& item, bool use) {
   if (!use) {
     item.xembed.reset();
+    CheckShown();
     return;
   }
   if (item.xembed) return;
   Key key = item.key;
-  item.xembed = GtkTrayXEmbed::Create(item.icon, [this, key](TrayEvent event) { Notify(key, event); });
+  item.xembed = GtkTrayXEmbed::Create(
+      item.icon, [this, key](TrayEvent event) { Notify(key, event); }, [this] { CheckShown(); });
+  CheckShown();
+}
+
+void GtkTray::CheckShown() {
+  bool shown = std::any_of(m_items.begin(), m_items.end(), [this](const auto& entry) {
+    const Item& item = *entry.second;
+    return (m_watcher == Watcher::Present && item.object != 0) || (item.xembed && item.xembed->Docked());
+  });
+  if (shown == m_shown) return;
+  m_shown = shown;
+  if (m_shownChanged) m_shownChanged();
 }
 
 void GtkTray::Notify(const Key& key, TrayEvent event) {

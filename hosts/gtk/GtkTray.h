@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,11 @@ class GtkTray {
   // chose in `chosen` (0: none); nothing is to be shown then. False for the
   // right clicks of the XEmbed icon and ContextMenu, whose menu is ours.
   bool ServeMenu(const std::vector<MenuItem>& items, unsigned& chosen);
+  // Whether a notification area shows an icon of ours: a watcher is there
+  // for the item, or an XEmbed tray holds the icon. `changed` hears when
+  // that changes.
+  bool Shown() const { return m_shown; }
+  void SetShownChanged(std::function<void()> changed) { m_shownChanged = std::move(changed); }
 
  private:
   // Icons are named by a number of their own: D-Bus callbacks may arrive
@@ -66,6 +72,7 @@ class GtkTray {
   void Notify(const Key& key, TrayEvent event);
   // A right click for the item's D-Bus menu, which wants the layer's menu.
   void AskMenu(const Key& key);
+  void CheckShown();
   // Holds `event` (owned, or null) in place of the one held before.
   void Keep(GdkEvent* event);
   GVariant* Property(const Item& item, const char* name) const;
@@ -100,6 +107,8 @@ class GtkTray {
     bool forMenu;
   };
   std::deque<RightClick> m_rightClicks;
+  bool m_shown = false;
+  std::function<void()> m_shownChanged;
 };
 
 }  // namespace zhost

@@ -10,21 +10,25 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace zhost {
 
-std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayLook& look, Notify notify) {
+std::unique_ptr<GtkTrayXEmbed> GtkTrayXEmbed::Create(const TrayLook& look, Notify notify,
+                                                     std::function<void()> docking) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-  std::unique_ptr<GtkTrayXEmbed> tray(new GtkTrayXEmbed(gtk_status_icon_new(), std::move(notify)));
+  std::unique_ptr<GtkTrayXEmbed> tray(
+      new GtkTrayXEmbed(gtk_status_icon_new(), std::move(notify), std::move(docking)));
   tray->Update(look);
   gtk_status_icon_set_visible(tray->m_status, TRUE);
   return tray;
 }
 
-GtkTrayXEmbed::GtkTrayXEmbed(GtkStatusIcon* status, Notify notify) : m_status(status), m_notify(std::move(notify)) {
+GtkTrayXEmbed::GtkTrayXEmbed(GtkStatusIcon* status, Notify notify, std::function<void()> docking)
+    : m_status(status), m_notify(std::move(notify)), m_docking(std::move(docking)) {
   // No "activate": GTK emits it at a click's first press (or for Return),
   // which would open the window on a single click or early in a double one.
   g_signal_connect(m_status, "popup-menu", G_CALLBACK(OnPopupMenu), this);
   g_signal_connect(m_status, "button-press-event", G_CALLBACK(OnButtonPressEvent), this);
   g_signal_connect(m_status, "button-release-event", G_CALLBACK(OnButtonReleaseEvent), this);
+  g_signal_connect(m_status, "notify::embedded", G_CALLBACK(OnNotifyEmbedded), this);
 }
 
 GtkTrayXEmbed::~GtkTrayXEmbed() {
@@ -41,6 +45,12 @@ void GtkTrayXEmbed::Update(const TrayLook& look) {
     gtk_status_icon_set_from_pixbuf(m_status, picture);
     g_object_unref(picture);
   }
+}
+
+bool GtkTrayXEmbed::Docked() const { return gtk_status_icon_is_embedded(m_status) != FALSE; }
+
+void GtkTrayXEmbed::OnNotifyEmbedded(GObject*, GParamSpec*, gpointer self) {
+  static_cast<GtkTrayXEmbed*>(self)->m_docking();
 }
 
 void GtkTrayXEmbed::OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer self) {
