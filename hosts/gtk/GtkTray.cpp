@@ -25,7 +25,9 @@
 // The item is offered as StatusNotifierItem to every watcher that appears on
 // the session bus (one that restarts gets it again). While there is none,
 // an X11 display gets the XEmbed icon instead, which docks into the
-// _NET_SYSTEM_TRAY_S<n> owner when there is one.
+// _NET_SYSTEM_TRAY_S<n> owner when there is one. Shown() says whether
+// either holds the icon: where neither does, the icon is no way back to a
+// hidden window, and the host shows such a window minimized (GtkSurface::Show).
 #include "GtkTray.h"
 
 #include <unistd.h>
