@@ -133,6 +133,10 @@ def run_checks(session, watcher):
         wait_back("the window back from a second start")
         if not session.alive():
             raise Failure("the first copy ended")
+        escape()
+        wait_state("Iconic", "Escape to minimize the window brought back")
+        session.x("xdotool", "windowactivate", wid)
+        wait_back("the window back once more")
 
     def second_copy_while_shown():
         copy = SecondStart(session, "second-copy")
@@ -163,7 +167,7 @@ def run_checks(session, watcher):
     code = e2e.run([
         ("without a notification area Escape minimizes the window", escape_minimizes),
         ("the window manager gives it back, and Escape minimizes it again", window_manager_brings_back),
-        ("a second start brings the window back and ends", second_start_brings_back),
+        ("a second start brings the window back and ends; Escape minimizes it again", second_start_brings_back),
         ("with the window shown a second start runs as a second copy", second_copy_while_shown),
         ("with a watcher Escape hides the window", watcher_then_escape_hides),
         ("the watcher goes: the hidden window shows minimized; a watcher comes: hidden again",
