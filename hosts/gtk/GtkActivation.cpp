@@ -94,7 +94,8 @@ void GtkActivation::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, c
   }
   GVariant* platform = g_variant_get_child_value(params, 0);
   const gchar* id = nullptr;
-  if (!g_variant_lookup(platform, "activation-token", "&s", &id)) g_variant_lookup(platform, "desktop-startup-id", "&s", &id);
+  if (!g_variant_lookup(platform, "activation-token", "&s", &id))
+    g_variant_lookup(platform, "desktop-startup-id", "&s", &id);
   std::string startupId = id != nullptr ? id : "";
   g_variant_unref(platform);
   // Answered first: the second start need not wait for the window.
