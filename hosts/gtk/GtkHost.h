@@ -44,6 +44,10 @@ class GtkHost final : public Host {
   void Detach(GtkSurface* surface) { m_surfaces.erase(surface); }
   void ApplyCursor(GtkSurface& surface) const;
   GtkWebViews& WebViews() { return m_webViews; }
+  GtkPointer& Pointer() { return m_pointer; }
+  // Wayland: the size the compositor gives a maximized window is the work
+  // area, in that window's own coordinates.
+  void SetWorkArea(const Rect& rect) { m_workArea = rect; }
 
  private:
   GdkMonitor* Monitor() const;
@@ -55,6 +59,7 @@ class GtkHost final : public Host {
   std::set<GtkSurface*> m_surfaces;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;
+  Rect m_workArea{};  // as a compositor gave it; empty while unknown
 };
 
 }  // namespace zhost
