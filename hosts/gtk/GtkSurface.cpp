@@ -92,6 +92,7 @@ void GtkSurface::Wire() {
   // Keys reach the window's handlers before the focused widget (a page) sees them.
   g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPressEvent), this);
   g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyReleaseEvent), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOutEvent), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigureEvent), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
@@ -110,16 +111,17 @@ void GtkSurface::Wire() {
 //   asked for with the place left to the compositor. When the window ends up
 //   elsewhere than asked (at (0, 0)), the layer is told after kSettleMs.
 // - Maximize (the maximize button's move to the work area): the compositor's
-//   maximize. The layer's requests are not sized while maximized; the
+//   maximize. Requests are not sized while the layer or the compositor has
+//   the window maximized; the
 //   configure events' sizes reach the layer, so its chrome and its restore
 //   picture follow the compositor, and that size is the work area from then
 //   on (GDK knows no panels on Wayland).
 // - Restore from maximized: unmaximize, then the layer's earlier size.
 // - Minimize: xdg_toplevel.set_minimized. The protocol cannot un-minimize,
 //   so a restore maps the surface anew at the size it had. The compositor
-//   tells nobody of a minimize; a window the layer minimized that becomes
-//   active again was restored by the desktop (its dock or task list), and the
-//   layer is told so.
+//   tells nobody of a minimize; a window the layer minimized that loses the
+//   keyboard and gets it back was restored by the desktop (its dock, task
+//   list or window switcher), and the layer is told so.
 // - Interactive moves and resizes: xdg_toplevel.move and .resize, as on X11.
 
 void GtkSurface::Place(const Rect& screenRect) {
@@ -130,7 +132,7 @@ void GtkSurface::Place(const Rect& screenRect) {
   if (!m_wayland) {
     gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
     gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
-  } else if (m_state != SurfaceState::Maximized && !SameSize(screenRect, m_actual)) {
+  } else if (m_state != SurfaceState::Maximized && !Maximized() && !SameSize(screenRect, m_actual)) {
     gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
   }
   Expect();
@@ -234,19 +236,6 @@ gboolean GtkSurface::OnSettled(gpointer self) {
 
 gboolean GtkSurface::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  if (s->m_wayland) {
-    // Wayland tells of no minimize: a minimized window that lost the focus
-    // and has it again was brought back by the desktop.
-    if ((event->changed_mask & GDK_WINDOW_STATE_FOCUSED) == 0 || s->m_state != SurfaceState::Minimized) return FALSE;
-    bool focused = (event->new_window_state & GDK_WINDOW_STATE_FOCUSED) != 0;
-    if (!focused) {
-      s->m_focusedSinceMinimized = false;
-    } else if (!s->m_focusedSinceMinimized) {
-      s->m_state = SurfaceState::Normal;  // already mapped: the layer's restore maps nothing anew
-      s->Report(SurfaceChange::Restored);
-    }
-    return FALSE;
-  }
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || s->m_state == SurfaceState::Hidden) return FALSE;
   bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   // Only what the user or the window manager did; the layer knows its own requests.
@@ -389,8 +378,21 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
 }
 
 gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
   // Keys released while another window has the focus are never seen.
-  static_cast<GtkSurface*>(self)->m_keysDown.clear();
+  s->m_keysDown.clear();
+  if (s->m_state == SurfaceState::Minimized) s->m_focusedSinceMinimized = false;
+  return FALSE;
+}
+
+gboolean GtkSurface::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  // Wayland tells of no minimize: a minimized window that lost the keyboard
+  // and has it again was brought back by the desktop (X11 says so itself).
+  if (s->m_wayland && s->m_state == SurfaceState::Minimized && !s->m_focusedSinceMinimized) {
+    s->m_state = SurfaceState::Normal;  // already mapped: the layer's restore maps nothing anew
+    s->Report(SurfaceChange::Restored);
+  }
   return FALSE;
 }
 

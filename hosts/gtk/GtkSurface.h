@@ -68,6 +68,7 @@ class GtkSurface final : public Surface {
   static gboolean OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean OnKeyPressEvent(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnKeyReleaseEvent(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -97,7 +98,7 @@ class GtkSurface final : public Surface {
   guint m_settleSource = 0;
   unsigned long m_frame = 0;  // the X window that holds this one on the root, as last seen
   bool m_wayland = false;     // placement is mapped onto xdg_toplevel (see GtkSurface.cpp)
-  // Wayland: minimized by the layer and not yet seen losing the focus.
+  // Minimized by the layer and not yet seen losing the keyboard focus.
   bool m_focusedSinceMinimized = false;
   bool m_remapped = false;  // Wayland: mapped anew, not yet configured
 

@@ -7,7 +7,8 @@ lights under the pointer and goes dark once the pointer has left the window
 through it; maximize fills the work area below weston's panel with the
 caption buttons on screen and the restore picture, and restore gives the
 earlier size back; the minimize button takes the window off the screen and
-the notification-area icon brings it back at its size.
+the notification-area icon brings it back at its size, and so does weston's
+window switcher, after which the program knows its window is back.
 Skipped when weston is not installed."""
 
 import argparse
@@ -106,19 +107,39 @@ def run_checks(session, watcher):
         state["win"] = Window(back)
         e2e.wait_laid_out(session, state["win"], "restored")
 
-    def minimize_and_restore():
+    item = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
+
+    def minimize():
         w = state["win"]
-        name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
-        registered = f"registered {name} {ITEM_PATH}"
-        watcher.wait_line(lambda line: line == registered, 20, f"the line '{registered}'")
         session.click(w.x + w.w - 110 + 17, w.y + 11)
         e2e.wait_until(lambda: session.window() is None, 5, what="the window to leave the screen")
-        watcher.call(name, "Activate", 10, 10)
-        back = e2e.wait_until(lambda: (lambda r: r if r and r[2:] == (w.w, w.h) else None)(session.window()), 5,
+
+    def back(name):
+        w = state["win"]
+        session.move(e2e.SCREEN[0] // 2, weston.work_area[1] // 2)  # onto the panel, above every window
+        rect = e2e.wait_until(lambda: (lambda r: r if r and r[2:] == (w.w, w.h) else None)(session.window()), 5,
                               what=f"the window back at {w.w} x {w.h}")
-        win = Window(back)
-        shot = e2e.wait_game_centre(session, win, name="minimize-restored", timeout=10)
-        e2e.check_caption_buttons(shot, win)
+        state["win"] = Window(rect)
+        shot = e2e.wait_game_centre(session, state["win"], name=name, timeout=10)
+        e2e.check_caption_buttons(shot, state["win"])
+
+    def minimize_and_restore():
+        registered = f"registered {item} {ITEM_PATH}"
+        watcher.wait_line(lambda line: line == registered, 20, f"the line '{registered}'")
+        minimize()
+        watcher.call(item, "Activate", 10, 10)
+        back("restored-by-tray")
+
+    def desktop_restores():
+        minimize()
+        # weston's window switcher brings minimized windows back too.
+        session.x("xdotool", "keydown", "super", "key", "Tab")
+        session.x("xdotool", "keyup", "super")
+        back("restored-by-switcher")
+        # The program knows its window is back: the minimize button answers.
+        minimize()
+        watcher.call(item, "Activate", 10, 10)
+        back("restored-again")
 
     return e2e.run([
         ("the window opens without decorations and shows its page", opens_undecorated),
@@ -127,6 +148,7 @@ def run_checks(session, watcher):
         ("the close button lights under the pointer and goes dark when it leaves the window", hover_and_leave),
         ("maximize fills the work area below the panel; restore gives the size back", maximize_and_restore),
         ("minimize takes the window away; the tray icon brings it back at its size", minimize_and_restore),
+        ("the desktop's own restore of the minimized window reaches the program", desktop_restores),
     ])
 
 
