@@ -64,8 +64,13 @@ def run_checks(session, watcher):
 
     def moves():
         w = state["win"]
-        session.drag((w.x + 400, w.y + 30), (120, 90))  # between the links and the clear-cache link
-        state["win"] = session.wait_rect((w.x + 120, w.y + 90, w.w, w.h), "moved window")
+        # Towards the middle of the work area, wherever weston opened it, to
+        # leave room for the resize.
+        left, top, width, height = weston.work_area
+        dx = 120 if w.x + w.w / 2 < left + width / 2 else -120
+        dy = 90 if w.y + w.h / 2 < top + height / 2 else -90
+        session.drag((w.x + 400, w.y + 30), (dx, dy))  # between the links and the clear-cache link
+        state["win"] = session.wait_rect((w.x + dx, w.y + dy, w.w, w.h), "moved window")
 
     def resizes():
         w = state["win"]

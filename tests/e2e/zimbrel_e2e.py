@@ -346,8 +346,8 @@ focus-animation=none
 
     def screen(self):
         """What the output shows, without the strip below it."""
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=dict(os.environ, DISPLAY=self.display),
-                             check=True, capture_output=True).stdout
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=dict(os.environ, DISPLAY=self.display), check=True, capture_output=True).stdout
         return Image.from_ppm(ppm).crop(0, 0, *self.size)
 
     def start(self):
