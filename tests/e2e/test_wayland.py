@@ -3,13 +3,14 @@ where a window cannot place itself: it opens without decorations and shows
 its page; a press on its free surface moves it and its right and bottom edges
 resize it; it knows where its buttons are after the move (a client never
 learns its place: its own coordinates and its input agree); the close button
-lights under the pointer and goes dark once the pointer has left the window
-through it; maximize fills the work area below weston's panel with the
-caption buttons on screen and the restore picture, and restore gives the
-earlier size back; the minimize button takes the window off the screen and
-the notification-area icon brings it back at its size, and so does weston's
-window switcher, after which the program knows its window is back.
-Skipped when weston is not installed."""
+lights under the pointer and goes dark when the pointer moves off it within
+the window and when it leaves the window through it; maximize fills the work
+area below weston's panel with the caption buttons on screen and the restore
+picture, and restore gives the earlier size back; the minimize button takes
+the window off the screen and the notification-area icon brings it back at
+its size, and so does weston's window switcher, after which the program
+knows its window is back; a window minimized while maximized comes back
+maximized. Skipped when weston is not installed."""
 
 import argparse
 import sys
@@ -94,12 +95,14 @@ def run_checks(session, watcher):
 
     def hover_and_leave():
         w = state["win"]
-        session.move(w.x + w.w - 11, w.y + 4)
-        close_picture(130, "hover")
-        # Straight up out of the window through the button, onto the desktop
-        # or the panel, far enough for the pointer's picture to clear it.
-        session.move(w.x + w.w - 11, max(0, w.y - 30))
-        close_picture(131, "left")
+        for name, away in (("within", (w.x + w.w // 2, w.y + 40)),
+                           # Straight up out of the window through the button, onto the
+                           # desktop or the panel, far enough for the pointer's picture to clear it.
+                           ("out", (w.x + w.w - 11, max(0, w.y - 30)))):
+            session.move(w.x + w.w - 11, w.y + 4)
+            close_picture(130, f"hover-{name}")
+            session.move(*away)
+            close_picture(131, f"left-{name}")
 
     def maximize_and_restore():
         w = state["win"]
@@ -119,14 +122,18 @@ def run_checks(session, watcher):
         session.click(w.x + w.w - 110 + 17, w.y + 11)
         e2e.wait_until(lambda: session.window() is None, 5, what="the window to leave the screen")
 
-    def back(name):
+    def back(name, maximized=False):
         w = state["win"]
         session.move(e2e.SCREEN[0] // 2, weston.work_area[1] // 2)  # onto the panel, above every window
         rect = e2e.wait_until(lambda: (lambda r: r if r and r[2:] == (w.w, w.h) else None)(session.window()), 5,
                               what=f"the window back at {w.w} x {w.h}")
         state["win"] = Window(rect)
         shot = e2e.wait_game_centre(session, state["win"], name=name, timeout=10)
-        e2e.check_caption_buttons(shot, state["win"])
+        e2e.check_caption_buttons(shot, state["win"], maximized)
+
+    def switcher():
+        session.x("xdotool", "keydown", "super", "key", "Tab")
+        session.x("xdotool", "keyup", "super")
 
     def minimize_and_restore():
         registered = f"registered {item} {ITEM_PATH}"
@@ -137,14 +144,24 @@ def run_checks(session, watcher):
 
     def desktop_restores():
         minimize()
-        # weston's window switcher brings minimized windows back too.
-        session.x("xdotool", "keydown", "super", "key", "Tab")
-        session.x("xdotool", "keyup", "super")
+        switcher()  # weston's window switcher brings minimized windows back too
         back("restored-by-switcher")
         # The program knows its window is back: the minimize button answers.
         minimize()
         watcher.call(item, "Activate", 10, 10)
         back("restored-again")
+
+    def maximized_minimize():
+        w = state["win"]
+        session.click(w.x + w.w - 75 + 17, w.y + 11)
+        state["win"] = session.wait_rect(weston.work_area, "maximized window")
+        minimize()
+        switcher()
+        back("restored-maximized", maximized=True)
+        full = state["win"]
+        session.click(full.x + full.w - 75 + 17, full.y + 11)
+        state["win"] = w
+        back("restored-normal")
 
     return e2e.run([
         ("the window opens without decorations and shows its page", opens_undecorated),
@@ -154,6 +171,7 @@ def run_checks(session, watcher):
         ("maximize fills the work area below the panel; restore gives the size back", maximize_and_restore),
         ("minimize takes the window away; the tray icon brings it back at its size", minimize_and_restore),
         ("the desktop's own restore of the minimized window reaches the program", desktop_restores),
+        ("a window minimized while maximized comes back maximized, and restores", maximized_minimize),
     ])
 
 
