@@ -11,7 +11,7 @@ packages=(
   python3
   desktop-file-utils appstream
   clang libclang-rt-14-dev x11-apps
-  xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox
+  xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox weston
   openssl iproute2
 )
 

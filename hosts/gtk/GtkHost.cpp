@@ -87,6 +87,7 @@ Rect GtkHost::ScreenRect() {
 }
 
 Rect GtkHost::WorkArea() {
+  if (!IsEmpty(m_workArea)) return m_workArea;
   GdkMonitor* monitor = Monitor();
   if (monitor == nullptr) return Rect{};
   GdkRectangle r;

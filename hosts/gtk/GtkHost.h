@@ -52,6 +52,10 @@ class GtkHost final : public Host {
   // A surface became, or stopped being, hidden with no way back but a second start.
   void StrandedChanged();
   GtkWebViews& WebViews() { return m_webViews; }
+  GtkPointer& Pointer() { return m_pointer; }
+  // Wayland: the size the compositor gives a maximized window is the work
+  // area, in that window's own coordinates.
+  void SetWorkArea(const Rect& rect) { m_workArea = rect; }
 
  private:
   GdkMonitor* Monitor() const;
@@ -67,6 +71,7 @@ class GtkHost final : public Host {
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;
+  Rect m_workArea{};  // as a compositor gave it; empty while unknown
 };
 
 }  // namespace zhost

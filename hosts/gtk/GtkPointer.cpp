@@ -49,6 +49,16 @@ GdkFilterReturn GtkPointer::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self
   return GDK_FILTER_CONTINUE;
 }
 
+namespace {
+
+GdkDevice* Device() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+}  // namespace
+
 Point GtkPointer::Position() {
   if (!m_bTried) m_bListening = Listen();
   // Kept for a while only: should the server stop reporting moves (another
@@ -57,9 +67,7 @@ Point GtkPointer::Position() {
   constexpr gint64 kKeepUs = 2 * G_USEC_PER_SEC;
   gint64 now = g_get_monotonic_time();
   if (m_bKnown && now - m_askedUs < kKeepUs) return m_position;
-  GdkDisplay* display = gdk_display_get_default();
-  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
-  GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkDevice* device = Device();
   if (device == nullptr) return Point{0, 0};
   int x = 0, y = 0;
   gdk_device_get_position(device, nullptr, &x, &y);
@@ -67,6 +75,11 @@ Point GtkPointer::Position() {
   m_askedUs = now;
   m_bKnown = m_bListening;
   return m_position;
+}
+
+GdkWindow* GtkPointer::Surface() {
+  GdkDevice* device = Device();
+  return device != nullptr ? gdk_device_get_window_at_position(device, nullptr, nullptr) : nullptr;
 }
 
 }  // namespace zhost

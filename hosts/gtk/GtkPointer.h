@@ -3,7 +3,10 @@
 // moves; so the answer is kept until the pointer moves, for two seconds at
 // most. On X11 the server reports every move (raw motion on the root window,
 // wherever the pointer is, unless an X client warps it); elsewhere every
-// question is asked anew.
+// question is asked anew. On Wayland the answer is GDK's record of the
+// compositor's motion, enter and leave events on our surfaces: the position is
+// the last one on a surface of ours, in that surface's coordinates, and
+// Surface() says whether the pointer is still on one.
 #pragma once
 
 #include "host/Host.h"
@@ -20,6 +23,9 @@ class GtkPointer {
   GtkPointer& operator=(const GtkPointer&) = delete;
 
   Point Position();
+  // The window of ours the pointer is on, null when it is on none: on
+  // Wayland the only way to know that it left them.
+  GdkWindow* Surface();
   // The next question goes to the server: for events from outside the
   // program's windows.
   void Forget() { m_bKnown = false; }

@@ -11,6 +11,8 @@
 #include "GtkPageKeys.h"
 #include "GtkStacking.h"
 
+#include <gdk/gdkwayland.h>
+
 namespace zhost {
 
 namespace {
@@ -24,6 +26,10 @@ constexpr size_t kRecentKeys = 64;
 Point RootPoint(double x, double y) {
   return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
 }
+
+int Width(const Rect& r) { return std::max<int>(1, r.right - r.left); }
+int Height(const Rect& r) { return std::max<int>(1, r.bottom - r.top); }
+bool SameSize(const Rect& a, const Rect& b) { return Width(a) == Width(b) && Height(a) == Height(b); }
 
 GdkWindowEdge EdgeOf(ResizeEdge edge) {
   switch (edge) {
@@ -44,6 +50,8 @@ GdkWindowEdge EdgeOf(ResizeEdge edge) {
 GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry)
     : m_host(host), m_events(events), m_taskbarEntry(taskbarEntry) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GdkDisplay* display = gtk_widget_get_display(m_window);
+  m_wayland = display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), taskbarEntry ? FALSE : TRUE);
@@ -85,6 +93,7 @@ void GtkSurface::Wire() {
   // Keys reach the window's handlers before the focused widget (a page) sees them.
   g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPressEvent), this);
   g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyReleaseEvent), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOutEvent), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigureEvent), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
@@ -92,6 +101,29 @@ void GtkSurface::Wire() {
 }
 
 // ---- Placement and state ----
+//
+// On X11 the window manager carries out the layer's requests as asked. A
+// Wayland client cannot place itself, so there the layer's intent is mapped
+// onto xdg_toplevel and the layer is told what really happened:
+// - Position: none is ever known. The window lies at (0, 0) in its own
+//   coordinates, as every configure reports it; input comes in those same
+//   surface-relative coordinates, so the layer's picture stays consistent.
+// - Moves: a request that changes only the place is a no-op; a new size is
+//   asked for with the place left to the compositor. When the window ends up
+//   elsewhere than asked (at (0, 0)), the layer is told after kSettleMs.
+// - Maximize (the maximize button's move to the work area): the compositor's
+//   maximize. Requests are not sized while the layer or the compositor has
+//   the window maximized; the
+//   configure events' sizes reach the layer, so its chrome and its restore
+//   picture follow the compositor, and that size is the work area from then
+//   on (GDK knows no panels on Wayland).
+// - Restore from maximized: unmaximize, then the layer's earlier size.
+// - Minimize: xdg_toplevel.set_minimized. The protocol cannot un-minimize,
+//   so a restore maps the surface anew at the size it had. The compositor
+//   tells nobody of a minimize; a window the layer minimized that loses the
+//   keyboard and gets it back was restored by the desktop (its dock, task
+//   list or window switcher), and the layer is told so.
+// - Interactive moves and resizes: xdg_toplevel.move and .resize, as on X11.
 
 void GtkSurface::Place(const Rect& screenRect) {
   // The layer echoes what it was told; only real changes go to the window.
@@ -103,13 +135,13 @@ void GtkSurface::Place(const Rect& screenRect) {
 }
 
 void GtkSurface::MoveTo(const Rect& screenRect) {
-  int width = std::max<int>(1, screenRect.right - screenRect.left);
-  int height = std::max<int>(1, screenRect.bottom - screenRect.top);
-  gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
-  gtk_window_resize(GTK_WINDOW(m_window), width, height);
-  m_inFlight = true;
-  if (m_settleSource != 0) g_source_remove(m_settleSource);
-  m_settleSource = g_timeout_add(kSettleMs, OnSettled, this);
+  if (!m_wayland) {
+    gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
+    gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
+  } else if (m_state != SurfaceState::Maximized && !Maximized() && !SameSize(screenRect, m_actual)) {
+    gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
+  }
+  Expect();
 }
 
 void GtkSurface::Show(SurfaceState state) {
@@ -130,18 +162,20 @@ void GtkSurface::Show(SurfaceState state) {
       if (before == SurfaceState::Minimized) gtk_window_deiconify(window);
       return;
     case SurfaceState::Minimized:
+      m_focusedSinceMinimized = true;
       gtk_window_iconify(window);
       gtk_widget_show(m_window);
       m_host.ApplyCursor(*this);
       return;
     case SurfaceState::Normal:
     case SurfaceState::Maximized:
-      // Maximized is the layer's own placement on the work area: no window-manager maximize.
-      if (before == SurfaceState::Hidden) {
+      if (m_wayland) {
+        ShowOnWayland(before);
+      } else if (before == SurfaceState::Hidden) {
+        // Maximized is the layer's own placement on the work area: no window-manager maximize.
         gtk_window_move(window, m_requested.left, m_requested.top);
         // A page may have left fullscreen as the window hid: its size too.
-        gtk_window_resize(window, std::max<int>(1, m_requested.right - m_requested.left),
-                          std::max<int>(1, m_requested.bottom - m_requested.top));
+        gtk_window_resize(window, Width(m_requested), Height(m_requested));
         gtk_widget_show(m_window);
         gtk_window_present(window);
       } else {
@@ -168,6 +202,36 @@ void GtkSurface::BringBack(const std::string& startupId) {
   gtk_window_present(GTK_WINDOW(m_window));
 }
 
+void GtkSurface::ShowOnWayland(SurfaceState before) {
+  GtkWindow* window = GTK_WINDOW(m_window);
+  bool mapped = before != SurfaceState::Hidden && before != SurfaceState::Minimized;
+  // Nothing un-minimizes a mapped toplevel: it is mapped anew.
+  if (before == SurfaceState::Minimized) gtk_widget_hide(m_window);
+  bool maximized = Maximized();
+  if (m_state == SurfaceState::Maximized && !maximized) gtk_window_maximize(window);
+  if (m_state == SurfaceState::Normal && maximized) gtk_window_unmaximize(window);
+  if (mapped) return;
+  gtk_widget_show(m_window);
+  gtk_window_present(window);
+  // GDK maps a toplevel anew at a size it kept from before (its first one,
+  // or the one before a maximize), not at the one the user gave it since:
+  // the layer's size is asked for again once the compositor has configured
+  // it, of GDK itself (GTK asked for that size already and would not again).
+  m_remapped = m_state == SurfaceState::Normal;
+  if (m_remapped) Expect();
+}
+
+void GtkSurface::Expect() {
+  m_inFlight = true;
+  if (m_settleSource != 0) g_source_remove(m_settleSource);
+  m_settleSource = g_timeout_add(kSettleMs, OnSettled, this);
+}
+
+bool GtkSurface::Maximized() const {
+  GdkWindow* own = gtk_widget_get_window(m_window);
+  return own != nullptr && (gdk_window_get_state(own) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+}
+
 void GtkSurface::Report(SurfaceChange change) {
   m_requested = m_actual;
   m_events.OnChanged(m_actual, change);
@@ -175,8 +239,13 @@ void GtkSurface::Report(SurfaceChange change) {
 
 gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_actual = RectOf(event->x, event->y, event->width, event->height);
+  // A Wayland window has no place but its own origin.
+  if (s->m_wayland) s->m_actual = RectOf(0, 0, event->width, event->height);
+  else s->m_actual = RectOf(event->x, event->y, event->width, event->height);
   if (s->m_fullscreen->Page() != nullptr) return FALSE;  // the screen, never the layer's business
+  if (s->m_wayland && s->m_state == SurfaceState::Maximized && s->Maximized()) s->m_host.SetWorkArea(s->m_actual);
+  if (std::exchange(s->m_remapped, false) && !SameSize(s->m_actual, s->m_requested))
+    gdk_window_resize(gtk_widget_get_window(s->m_window), Width(s->m_requested), Height(s->m_requested));
   if (s->m_inFlight) {
     // Our own request, perhaps only half carried out yet: never reported.
     if (s->m_actual == s->m_requested) {
@@ -344,8 +413,21 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
 }
 
 gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
   // Keys released while another window has the focus are never seen.
-  static_cast<GtkSurface*>(self)->m_keysDown.clear();
+  s->m_keysDown.clear();
+  if (s->m_state == SurfaceState::Minimized) s->m_focusedSinceMinimized = false;
+  return FALSE;
+}
+
+gboolean GtkSurface::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  // Wayland tells of no minimize: a minimized window that lost the keyboard
+  // and has it again was brought back by the desktop (X11 says so itself).
+  if (s->m_wayland && s->m_state == SurfaceState::Minimized && !s->m_focusedSinceMinimized) {
+    s->m_state = SurfaceState::Normal;  // already mapped: the layer's restore maps nothing anew
+    s->Report(SurfaceChange::Restored);
+  }
   return FALSE;
 }
 
@@ -363,7 +445,15 @@ bool GtkSurface::ShowsAt(Point screen) {
   GdkWindow* own = gtk_widget_get_window(m_window);
   if (own == nullptr) return false;
   std::optional<unsigned long> topmost = TopmostOnRootAt(gdk_window_get_display(own), screen);
-  if (!topmost) return true;  // not X11: nobody to ask
+  if (!topmost) {
+    // Wayland: only the pointer's own position can be told, by whether the
+    // compositor has the pointer on this surface.
+    GtkPointer& pointer = m_host.Pointer();
+    Point at = pointer.Position();
+    if (at.x != screen.x || at.y != screen.y) return true;
+    GdkWindow* under = pointer.Surface();
+    return under != nullptr && gdk_window_get_toplevel(under) == own;
+  }
   if (*topmost != 0 && *topmost == m_frame) return true;
   m_frame = FrameOnRoot(own);  // the window manager may have framed the window anew
   return *topmost != 0 && *topmost == m_frame;

@@ -38,7 +38,8 @@ class GtkSurface final : public Surface {
   void BeginMove(Point) override;
   void BeginResize(ResizeEdge edge, Point) override;
   void TakeFocus() override;
-  // On X11 by the server's topmost window at the point; elsewhere true.
+  // On X11 by the server's topmost window at the point; on Wayland, at the
+  // pointer's position, by the surface the pointer is on; elsewhere true.
   bool ShowsAt(Point screen) override;
   std::unique_ptr<WebView> CreateWebView(WebViewEvents& events, WindowId) override;
 
@@ -70,6 +71,10 @@ class GtkSurface final : public Surface {
   bool Key(GdkEventKey* event, bool down);
   struct Child;
   const Child* FocusedChild() const;
+  void ShowOnWayland(SurfaceState before);
+  // A request of the layer's own is on its way to the window.
+  void Expect();
+  bool Maximized() const;
   void Report(SurfaceChange change);
   bool ButtonHeld() const;
 
@@ -81,6 +86,7 @@ class GtkSurface final : public Surface {
   static gboolean OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean OnKeyPressEvent(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnKeyReleaseEvent(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -115,6 +121,10 @@ class GtkSurface final : public Surface {
   bool m_inFlight = false;
   guint m_settleSource = 0;
   unsigned long m_frame = 0;  // the X window that holds this one on the root, as last seen
+  bool m_wayland = false;     // placement is mapped onto xdg_toplevel (see GtkSurface.cpp)
+  // Minimized by the layer and not yet seen losing the keyboard focus.
+  bool m_focusedSinceMinimized = false;
+  bool m_remapped = false;  // Wayland: mapped anew, not yet configured
 
   // The last button press, for interactive moves and resizes.
   guint m_pressButton = 0;

@@ -14,61 +14,14 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 import zimbrel_e2e as e2e
-from zimbrel_e2e import Failure, Window
+from zimbrel_e2e import Failure, SessionBus, Window
 
 TITLE = "Tolvo星澜"
 ITEM_PATH = "/StatusNotifierItem"
-
-
-# A bus that starts no services of this machine on demand (the web engine
-# asks for the accessibility bus): only what the test starts is on it.
-BUS_CONFIG = """<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-
-class SessionBus:
-    """A D-Bus session bus of the test's own; its address goes into the
-    environment of everything started after it."""
-
-    def __init__(self):
-        self.process = None
-        self.folder = None
-
-    def start(self):
-        self.folder = tempfile.TemporaryDirectory(prefix="zimbrel-bus-")
-        config = os.path.join(self.folder.name, "session.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG)
-        self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
-                                         "--print-address=1"], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-        address = self.process.stdout.readline().strip()
-        if not address:
-            raise Failure("dbus-daemon did not start")
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-
-    def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait(5)
-            self.process = None
-        if self.folder is not None:
-            self.folder.cleanup()
-            self.folder = None
 
 
 class Helper:

@@ -18,60 +18,28 @@ def main():
         e2e.wait_game_centre(session, win)
         state = {"win": win}
 
-        def wait_laid_out(name, w, maximized=False):
-            """The layout follows a new size: caption buttons at the right edge,
-            the page filling the page area."""
-            def laid_out(image):
-                try:
-                    e2e.check_caption_buttons(image, w, maximized)
-                except Failure:
-                    return False
-                return e2e.game_centre(w.on(image, *w.page_area()))[1]
-            try:
-                session.wait_screen(name, laid_out, timeout=10)
-            except Failure:
-                shot = e2e.Image.from_png(session.shots[-1])
-                e2e.check_caption_buttons(shot, w, maximized)  # says what is wrong, if this is
-                measures, _ = e2e.game_centre(w.on(shot, *w.page_area()))
-                raise Failure("the page does not fill the page area: " + e2e.describe(measures)) from None
-
-        def drag(start, offset):
-            """Presses at a screen point, moves by `offset` in steps, releases."""
-            x, y = start
-            session.press(x, y)
-            for step in (0.25, 0.5, 1.0):
-                session.move(x + round(offset[0] * step), y + round(offset[1] * step))
-            session.release(x + offset[0], y + offset[1])
-
-        def wait_rect(expected, what):
-            try:
-                return Window(e2e.wait_until(lambda: session.window() == expected and session.window(), 5,
-                                             what=what))
-            except Failure:
-                raise Failure(f"{what}: window at {session.window()}, expected {expected}") from None
-
         def move():
             w = state["win"]
-            drag((w.x + 400, w.y + 30), (120, 90))  # between the links and the clear-cache link
-            state["win"] = wait_rect((w.x + 120, w.y + 90, w.w, w.h), "moved window")
+            session.drag((w.x + 400, w.y + 30), (120, 90))  # between the links and the clear-cache link
+            state["win"] = session.wait_rect((w.x + 120, w.y + 90, w.w, w.h), "moved window")
 
         def resize():
             w = state["win"]
-            drag((w.x + w.w - 1, w.y + w.h // 2), (70, 0))  # the right edge's one free column
-            w = wait_rect((w.x, w.y, w.w + 70, w.h), "window wider")
-            drag((w.x + w.w // 2, w.y + w.h - 2), (0, 50))  # the bottom band
-            w = wait_rect((w.x, w.y, w.w, w.h + 50), "window taller")
+            session.drag((w.x + w.w - 1, w.y + w.h // 2), (70, 0))  # the right edge's one free column
+            w = session.wait_rect((w.x, w.y, w.w + 70, w.h), "window wider")
+            session.drag((w.x + w.w // 2, w.y + w.h - 2), (0, 50))  # the bottom band
+            w = session.wait_rect((w.x, w.y, w.w, w.h + 50), "window taller")
             state["win"] = w
-            wait_laid_out("resized", w)
+            e2e.wait_laid_out(session, w, "resized")
 
         def maximize_and_restore():
             w = state["win"]
             session.click(w.x + w.w - 75 + 17, w.y + 11)
             # The work area of a screen without panels is the whole screen.
-            full = wait_rect((0, 0) + e2e.SCREEN, "maximized window")
-            wait_laid_out("maximized", full, maximized=True)
+            full = session.wait_rect((0, 0) + e2e.SCREEN, "maximized window")
+            e2e.wait_laid_out(session, full, "maximized", maximized=True)
             session.click(full.w - 75 + 17, 11)
-            state["win"] = wait_rect((w.x, w.y, w.w, w.h), "restored window")
+            state["win"] = session.wait_rect((w.x, w.y, w.w, w.h), "restored window")
 
         def close_button():
             # The program must know where its moved and resized window is to

@@ -3,8 +3,10 @@
 A `Session` starts the demo portal, a virtual X display (unless one is given)
 and the `zimbrel` binary with its own cache and data folders; it takes
 screenshots of the whole screen, finds the program's window, and sends real
-input with xdotool. `Image` reads pixels and checks regions of a screenshot
-or of one of the program's bitmaps. Standard library only.
+input with xdotool. With `wayland`, the program runs as a native Wayland
+client of weston (`Weston`), itself a window on the virtual X display.
+`Image` reads pixels and checks regions of a screenshot or of one of the
+program's bitmaps. Standard library only.
 """
 
 import argparse
@@ -13,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.parse
 from pathlib import Path
@@ -252,14 +255,181 @@ class WindowManager:
         self.process = None
 
 
+# A bus that starts no services of this machine on demand (the web engine
+# asks for the accessibility bus): only what the test starts is on it.
+BUS_CONFIG = """<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A D-Bus session bus of the test's own; its address goes into the
+    environment of everything started after it."""
+
+    def __init__(self):
+        self.process = None
+        self.folder = None
+        self.address = None
+
+    def start(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="zimbrel-bus-")
+        config = os.path.join(self.folder.name, "session.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG)
+        self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                                         "--print-address=1"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            raise Failure("dbus-daemon did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+
+    def stop(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(5)
+            self.process = None
+        if self.folder is not None:
+            self.folder.cleanup()
+            self.folder = None
+
+
+class Weston:
+    """A Wayland desktop: weston with its X11 backend, its output a window at
+    the corner of an X display, so that xdotool drives weston's seat and
+    screenshots of the X display show what weston shows (its headless backend
+    has no seat). Its desktop shell draws a panel across the top, below which
+    lies the work area; windows open where weston puts them.
+
+    The X display is STRIP rows taller than the output: weston follows the X
+    pointer by its relative motion and takes its absolute place only when the
+    pointer enters the output's window, so the pointer is led in from there
+    once at the start."""
+
+    STRIP = 16
+    BACKGROUND = (64, 64, 64)
+    PANEL = (32, 32, 32)
+    SOCKET = "wayland-zimbrel"
+    INI = """[core]
+idle-time=0
+[shell]
+background-color=0xff404040
+panel-color=0xff202020
+panel-position=top
+clock-format=none
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+"""
+
+    def __init__(self, display, runtime, folder, size=SCREEN):
+        self.display, self.runtime, self.folder, self.size = display, Path(runtime), Path(folder), size
+        self.process = None
+        self.work_area = None  # (x, y, w, h) once started
+
+    @staticmethod
+    def available():
+        return shutil.which("weston") is not None
+
+    def x(self, *args):
+        return subprocess.run(list(args), env=dict(os.environ, DISPLAY=self.display), capture_output=True, text=True)
+
+    def screen(self):
+        """What the output shows, without the strip below it."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=dict(os.environ, DISPLAY=self.display), check=True, capture_output=True).stdout
+        return Image.from_ppm(ppm).crop(0, 0, *self.size)
+
+    def start(self):
+        config = self.folder / "weston.ini"
+        config.write_text(self.INI)
+        w, h = self.size
+        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime))
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--width={w}", f"--height={h}", "--use-pixman",
+             f"--socket={self.SOCKET}", f"--config={config}", f"--log={self.folder / 'weston.log'}"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def output():
+            if self.process.poll() is not None:
+                raise Failure(f"weston exited with {self.process.returncode}; see {self.folder / 'weston.log'}")
+            found = self.x("xdotool", "search", "--class", "Weston Compositor").stdout.split()
+            return found[0] if found and (self.runtime / self.SOCKET).exists() else None
+        wid = wait_until(output, 20, what="weston's output")
+
+        def panel():
+            image = self.screen()
+            rows = 0
+            while rows < h and near(image.pixel(w // 2, rows), self.PANEL, 2):
+                rows += 1
+            return rows if 0 < rows < h // 4 and near(image.pixel(w // 2, rows), self.BACKGROUND, 2) else None
+        top = wait_until(panel, 20, what="weston's panel and background")
+        self.work_area = (0, top, w, h - top)
+        # The pointer enters the output from the strip; keys go to the output's window.
+        self.x("xdotool", "mousemove", "--sync", str(w // 2), str(h + self.STRIP // 2))
+        self.x("xdotool", "mousemove", "--sync", str(w // 2), str(h // 2))
+        self.x("xdotool", "windowfocus", "--sync", wid)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+    def find_window(self, image):
+        """The program's main window on a screenshot of the output, as
+        (x, y, w, h), or None: the rectangle that the rows of its own colour
+        span, its caption at the top and its link row at the bottom."""
+        colour = bytes(FRAME)
+        stride = 3 * image.width
+        rows = []
+        for y in range(image.height):
+            row = image.rgb[y * stride:(y + 1) * stride]
+            if row.count(colour) < 16:
+                continue
+            first, last = row.find(colour), row.rfind(colour)
+            while first >= 0 and first % 3:
+                first = row.find(colour, first + 1)
+            while last >= 0 and last % 3:
+                last = row.rfind(colour, 0, last + 2)
+            if first >= 0 and last >= 0:
+                rows.append((y, first // 3, last // 3 + 1))
+        if not rows:
+            return None
+        top, bottom = rows[0][0], rows[-1][0] + 1
+        left, right = min(r[1] for r in rows), max(r[2] for r in rows)
+        rect = (left, top, right - left, bottom - top)
+        return rect if rect[2] > 50 and rect[3] > 50 else None
+
+
 class Session:
     """The program running against the demo portal on a display, with helpers
     to look at the screen and to use the mouse and keyboard. With
     `window_manager`, a new display gets one (the test is skipped without it).
     With `portal`, that server (anything with start() and stop()) stands in
-    for the demo portal script's."""
+    for the demo portal script's. With `wayland`, the program is a Wayland
+    client (GDK_BACKEND=wayland, no X display of its own) of a weston on a new
+    X display (the test is skipped without weston), with a runtime folder and
+    a session bus of its own (`bus`, a started SessionBus, instead: one that
+    the test has put a watcher on first)."""
 
-    def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False, portal=None):
+    def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False, portal=None,
+                 wayland=False, bus=None):
         self.binary = Path(binary)
         self.out = Path(out_dir)
         parsed = urllib.parse.urlsplit(portal_base)
@@ -276,6 +446,11 @@ class Session:
         self.display = None
         self.home = self.out / "home"
         self.shots = []
+        self.wayland = wayland
+        self.weston = None
+        self.given_bus = bus
+        self.bus = None
+        self.runtime = None
 
     # -- start and stop --
 
@@ -298,6 +473,9 @@ class Session:
         if self.want_window_manager and not self.given_display and not WindowManager.available():
             print("no window manager (openbox) installed", file=sys.stderr)
             raise SystemExit(SKIP)
+        if self.wayland and not Weston.available():
+            print("no Wayland compositor (weston) installed", file=sys.stderr)
+            raise SystemExit(SKIP)
         shutil.rmtree(self.out, ignore_errors=True)
         self.out.mkdir(parents=True)
         for sub in ("cache", "data", "config", "runtime"):
@@ -305,7 +483,18 @@ class Session:
         (self.home / "runtime").chmod(0o700)
         self.portal = self.given_portal or DemoPortal(self.portal_port)
         self.portal.start()
-        if self.given_display:
+        if self.wayland:
+            # Short: the compositor's socket lies in it.
+            self.runtime = Path(tempfile.mkdtemp(prefix="zimbrel-run-"))
+            self.xvfb = Xvfb((SCREEN[0], SCREEN[1] + Weston.STRIP))
+            self.display = self.xvfb.start()
+            self.bus = self.given_bus
+            if self.bus is None:
+                self.bus = SessionBus()
+                self.bus.start()
+            self.weston = Weston(self.display, self.runtime, self.out)
+            self.weston.start()
+        elif self.given_display:
             self.display = self.given_display
         else:
             self.xvfb = Xvfb()
@@ -329,6 +518,11 @@ class Session:
             "NO_AT_BRIDGE": "1",
         })
         env.pop("WAYLAND_DISPLAY", None)
+        if self.wayland:
+            # What a Wayland desktop gives its programs; weston's X display is not theirs.
+            env.pop("DISPLAY")
+            env.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": Weston.SOCKET,
+                        "XDG_RUNTIME_DIR": str(self.runtime), "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
         return env
 
     def stop(self):
@@ -344,6 +538,15 @@ class Session:
         if self.window_manager is not None:
             self.window_manager.stop()
             self.window_manager = None
+        if self.weston is not None:
+            self.weston.stop()
+            self.weston = None
+        if self.bus is not None and self.given_bus is None:
+            self.bus.stop()
+        self.bus = None
+        if self.runtime is not None:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+            self.runtime = None
         if self.xvfb is not None:
             self.xvfb.stop()
             self.xvfb = None
@@ -376,6 +579,8 @@ class Session:
 
     def window(self):
         """The program's visible main window as (x, y, width, height), or None."""
+        if self.weston is not None:
+            return self.weston.find_window(self.weston.screen())
         found = self.x("xdotool", "search", "--onlyvisible", "--classname", APP_CLASS, check=False)
         best = None
         for wid in found.stdout.split():
@@ -441,6 +646,21 @@ class Session:
 
     def key(self, *names):
         self.x("xdotool", "key", "--clearmodifiers", *names)
+
+    def drag(self, start, offset):
+        """Presses at a screen point, moves by `offset` in steps, releases."""
+        x, y = start
+        self.press(x, y)
+        for step in (0.25, 0.5, 1.0):
+            self.move(x + round(offset[0] * step), y + round(offset[1] * step))
+        self.release(x + offset[0], y + offset[1])
+
+    def wait_rect(self, expected, what, timeout=5):
+        """The main window once it lies at `expected` (x, y, w, h), as a Window."""
+        try:
+            return Window(wait_until(lambda: self.window() == expected and self.window(), timeout, what=what))
+        except Failure:
+            raise Failure(f"{what}: window at {self.window()}, expected {expected}") from None
 
 
 class Window:
@@ -541,6 +761,24 @@ def check_caption_buttons(shot, win, maximized=False):
         share = win.on(shot, left, 0, left + 1, 19).share(LINE)
         if share < 0.95:
             raise Failure(f"separator at x {left}: only {share:.1%} RGB{LINE}")
+
+
+def wait_laid_out(session, win, name, maximized=False):
+    """The layout follows the window's size: caption buttons at the right
+    edge, the game centre filling the page area."""
+    def laid_out(image):
+        try:
+            check_caption_buttons(image, win, maximized)
+        except Failure:
+            return False
+        return game_centre(win.on(image, *win.page_area()))[1]
+    try:
+        session.wait_screen(name, laid_out, timeout=10)
+    except Failure:
+        shot = Image.from_png(session.shots[-1])
+        check_caption_buttons(shot, win, maximized)  # says what is wrong, if this is
+        measures, _ = game_centre(win.on(shot, *win.page_area()))
+        raise Failure("the page does not fill the page area: " + describe(measures)) from None
 
 
 def arguments(description):
