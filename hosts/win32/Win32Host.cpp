@@ -24,6 +24,10 @@ LPCWSTR CursorId(CursorShape shape) {
   return IDC_ARROW;
 }
 
+bool IsInput(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || (message >= WM_KEYFIRST && message <= WM_KEYLAST);
+}
+
 bool IsKeyMessage(UINT message) {
   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
@@ -65,6 +69,10 @@ bool Win32Host::WaitForWork(std::int64_t dueMs) {
       return false;
     }
     Deliver(msg);
+    // The layer handles an input before the next one is taken from the
+    // system: a move or resize it starts begins where its press was (the
+    // system starts it from the last message's position).
+    if (IsInput(msg.message)) break;
   }
   return true;
 }
@@ -115,6 +123,7 @@ int Win32Host::FullScreenWidth() {
 }
 
 Point Win32Host::CursorPos() {
+  if (m_inInput) return m_input;
   POINT pt{};
   GetCursorPos(&pt);
   return Point{pt.x, pt.y};

@@ -44,6 +44,10 @@ class Win32Host final : public Host {
   Loop* GetLoop() const { return m_loop; }
   HCURSOR Cursor() const { return m_cursor; }
   void Attach(Win32Surface* surface) { m_surfaces.push_back(surface); }
+  // While the layer takes a mouse event, the pointer is where that event
+  // happened, not where it has gone since: the layer hit-tests with it.
+  void BeginInput(Point screen) { m_input = screen; m_inInput = true; }
+  void EndInput() { m_inInput = false; }
   void Detach(Win32Surface* surface);
 
  private:
@@ -59,6 +63,8 @@ class Win32Host final : public Host {
   std::vector<Win32Surface*> m_surfaces;
   std::map<CursorShape, HCURSOR> m_cursors;
   HCURSOR m_cursor;
+  Point m_input{};
+  bool m_inInput = false;
   std::unique_ptr<Shell> m_shell;  // made on first use: it may need the loop
 };
 

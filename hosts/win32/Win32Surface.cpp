@@ -251,7 +251,10 @@ void Win32Surface::OnMouseMessage(MouseKind kind, LPARAM lParam) {
   }
   POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ClientToScreen(m_hwnd, &pt);
+  Win32Host& host = m_host;
+  host.BeginInput(Point{pt.x, pt.y});
   m_events.OnMouse(kind, Point{pt.x, pt.y});
+  host.EndInput();
 }
 
 bool Win32Surface::ButtonHeld() const {
