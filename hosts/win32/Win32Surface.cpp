@@ -259,9 +259,11 @@ void Win32Surface::OnMouseMessage(MouseKind kind, LPARAM lParam) {
 
 bool Win32Surface::ButtonHeld() const {
   // The layer starts a move or resize a little after the press, from its
-  // queue: only while the press's button is still down.
+  // queue: only while that press's button is still down, both as far as the
+  // input handled so far tells (not a later press, while a box was up) and
+  // on the device now (not a click already over).
   int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  return (GetAsyncKeyState(button) & 0x8000) != 0;
+  return (GetKeyState(button) & 0x8000) != 0 && (GetAsyncKeyState(button) & 0x8000) != 0;
 }
 
 void Win32Surface::BeginMove(Point screen) {
