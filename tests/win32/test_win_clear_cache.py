@@ -3,8 +3,8 @@ cache folder (where the system's web control keeps its cache) holding a tree
 of three levels: a read-only file and a link to a folder outside the tree
 among the files. A press on "清除缓存" asks first; Cancel keeps everything;
 OK deletes every other file, never what lies behind the link, keeps every
-folder, and the second box says how many entries stayed. Escape then hides
-the window (the boss key), and the program goes on.
+folder, and the second box says how many entries stayed. Escape in the page
+then hides the window (the boss key) once, and the program goes on.
 
 Wine makes no junctions nor symbolic links of its own: the link is one of
 this machine's, which Wine lists as a reparse point to a folder, as Windows
@@ -141,7 +141,8 @@ def main():
                 raise Failure("the program ended or hid after clearing")
 
         def escape_hides():
-            session.click(win.x + 600, win.y + 60)  # the free surface: the window has the keyboard
+            # Into the page: its keys pass the program's filter first.
+            session.click(win.x + win.w // 2, win.y + win.h // 2)
             session.key("Escape")
             e2e.wait_until(lambda: session.window() is None, 5, what="the window to hide")
             time.sleep(1.0)
@@ -155,7 +156,7 @@ def main():
                 ("Cancel in the confirmation keeps the whole tree", cancel_keeps),
                 ("OK deletes the other files, keeps the read-only file, the link, the folders and what the "
                  "link points to, and says how many stayed", ok_clears),
-                ("Escape hides the window", escape_hides),
+                ("Escape in the page hides the window, once", escape_hides),
             ])
         finally:
             clean()

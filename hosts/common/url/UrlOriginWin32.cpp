@@ -34,10 +34,15 @@ std::u16string UrlOrigin(const std::u16string& url) {
   std::u16string origin;
   std::wstring scheme = Lower(Property(uri, &IUri::GetSchemeName));
   std::wstring host = Lower(Property(uri, &IUri::GetHost));
-  DWORD port = 0;
-  BOOL explicitPort = FALSE;
-  uri->HasProperty(Uri_PROPERTY_PORT, &explicitPort);
+  // A port written in the address, or the default of http and https; other
+  // schemes have none of their own, as GLib's parser tells on Linux.
+  std::wstring authority = Property(uri, &IUri::GetAuthority);
+  if (size_t at = authority.rfind(L'@'); at != std::wstring::npos) authority.erase(0, at + 1);  // user:password@
+  size_t colon = authority.rfind(L':');
+  size_t bracket = authority.rfind(L']');
+  bool explicitPort = colon != std::wstring::npos && (bracket == std::wstring::npos || colon > bracket);
   bool known = scheme == L"http" || scheme == L"https";
+  DWORD port = 0;
   bool hasPort = (explicitPort || known) && SUCCEEDED(uri->GetPort(&port));
   if (!scheme.empty() && !host.empty() && hasPort) {
     // An IPv6 host comes without its brackets.
