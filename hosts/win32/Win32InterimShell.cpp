@@ -3,13 +3,12 @@
 #include "Win32Api.h"
 #include <shlobj.h>
 
-#include "Win32Host.h"
 #include "Win32Parts.h"
 #include "Win32Surface.h"
 
 namespace zhost {
 
-std::unique_ptr<Shell> MakeWin32Shell(Win32Host& host) { return std::make_unique<Win32InterimShell>(host); }
+std::unique_ptr<Shell> MakeWin32Shell(Win32Host&) { return std::make_unique<Win32InterimShell>(); }
 
 BoxAnswer Win32InterimShell::MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
                                         BoxType type) {

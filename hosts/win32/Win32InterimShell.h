@@ -7,11 +7,8 @@
 
 namespace zhost {
 
-class Win32Host;
-
 class Win32InterimShell final : public Shell {
  public:
-  explicit Win32InterimShell(Win32Host& host) : m_host(host) {}
 
   BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
                        BoxType type) override;
@@ -22,9 +19,6 @@ class Win32InterimShell final : public Shell {
   }
   std::u16string CacheFolder() override;
   void DropWebMemoryCache() override {}
-
- private:
-  Win32Host& m_host;
 };
 
 }  // namespace zhost
