@@ -108,7 +108,14 @@ LRESULT Win32Surface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       m_events.OnMouse(MouseKind::Leave, m_host.CursorPos());
       return 0;
     case WM_LBUTTONDOWN: OnMouseMessage(MouseKind::LeftDown, lParam); return 0;
-    case WM_LBUTTONDBLCLK: OnMouseMessage(MouseKind::LeftDouble, lParam); return 0;
+    case WM_LBUTTONDBLCLK: {
+      // The second press of a double click is a press too, as every host
+      // reports it: the layer gets both.
+      std::weak_ptr<bool> alive = m_alive;
+      OnMouseMessage(MouseKind::LeftDown, lParam);
+      if (!alive.expired()) OnMouseMessage(MouseKind::LeftDouble, lParam);
+      return 0;
+    }
     case WM_LBUTTONUP: OnMouseMessage(MouseKind::LeftUp, lParam); return 0;
     case WM_RBUTTONDOWN: OnMouseMessage(MouseKind::RightDown, lParam); return 0;
     case WM_RBUTTONUP: OnMouseMessage(MouseKind::RightUp, lParam); return 0;
