@@ -144,7 +144,16 @@ class WineSession(e2e.Session):
             raise SystemExit(SKIP)
         if not (self.prefix / "system.reg").exists():
             raise Failure(f"no Wine prefix at {self.prefix}: the win32_prefix test makes it")
-        super().start()
+        try:
+            super().start()
+        except Failure as e:
+            # Seen once in many runs: openbox gone at once on a display just
+            # made. A second display then works.
+            if "window manager" not in str(e) and "openbox" not in str(e):
+                raise
+            print(f"{e}; once more on a new display", file=sys.stderr)
+            self.stop()
+            super().start()
 
     def launch(self):
         if self.want_tray:
