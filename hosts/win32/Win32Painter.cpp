@@ -74,7 +74,6 @@ void Win32Painter::PopClip() {
   if (m_saved == 0) return;
   --m_saved;
   RestoreDC(m_dc, -1);
-  // RestoreDC brings back what SaveDC kept; the text mode is part of it.
 }
 
 void Win32Painter::FillRect(const Rect& rc, Color color) {
