@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine if needed, builds, and runs the whole test suite:
 # unit and behaviour tests, the end-to-end tests of the desktop program under
-# Xvfb, and the unit tests again under AddressSanitizer and UBSan.
+# Xvfb, the Windows program (cross-built into build-windows/) under Wine, and
+# the unit tests again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/build-windows.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZIMBREL_WINDOWS_EXE="$PWD/build-windows/bin/zimbrel.exe" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -502,9 +502,13 @@ class Session:
             if self.want_window_manager:
                 self.window_manager = WindowManager(self.display, self.home / "config")
                 self.window_manager.start()
-        self.app = subprocess.Popen([str(self.binary)], env=self.app_env(),
-                                    stdout=open(self.out / "zimbrel.log", "wb"), stderr=subprocess.STDOUT,
-                                    start_new_session=True)
+        self.app = self.launch()
+
+    def launch(self):
+        """Starts the program (a session of another kind starts it its own way)."""
+        return subprocess.Popen([str(self.binary)], env=self.app_env(),
+                                stdout=open(self.out / "zimbrel.log", "wb"), stderr=subprocess.STDOUT,
+                                start_new_session=True)
 
     def app_env(self):
         env = dict(os.environ)

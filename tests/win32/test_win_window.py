@@ -1,0 +1,201 @@
+"""The Windows program's window under Wine: it opens with its chrome drawn
+as on Linux (background, logo, caption buttons, first tab, the links in
+their colour at the same client positions as the headless host's picture of
+the same window), the minimize button iconifies it and the window manager
+brings it back, maximize fills the work area and restore gives the rectangle
+back, a press on the free surface moves it, the right and bottom edges resize
+it (the system's own loops) and the layout follows, and the close button
+asks first: Cancel keeps the program, OK ends it."""
+
+import argparse
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import zimbrel_wine as wine
+from zimbrel_wine import Failure, Image, Window, e2e
+
+CLOSE_TITLE = "登录器"
+LINK_TEXT = (167, 237, 247)  # TEXT_COLOR of the links
+# Client rectangles of the chrome, from the left and top edges (the caption
+# buttons are checked against their pictures at the right edge).
+LOGO = (0, 0, 100, 78)
+NAV_LINKS = (100, 0, 300, 40)
+FIRST_TAB = (100, 50, 210, 78)
+
+
+def snapshot(binary):
+    """The headless host's picture of the main window, as the layer draws it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path = Path(tmp) / "snapshot.png"
+        subprocess.run([binary, str(path)], check=True, capture_output=True, timeout=60)
+        return Image.from_png(path)
+
+
+def ink_box(image, colour, tolerance):
+    """The bounding box of the pixels near `colour`, and their count."""
+    xs, ys = [], []
+    for y in range(image.height):
+        for x in range(image.width):
+            if e2e.near(image.pixel(x, y), colour, tolerance):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None, 0
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1), len(xs)
+
+
+def main():
+    args, rest = wine.arguments(__doc__)
+    extra = argparse.ArgumentParser(add_help=False)
+    extra.add_argument("--snapshot", required=True, help="zimbrel-snapshot, the layer on the headless host")
+    ours = extra.parse_args(rest)
+    expected = snapshot(ours.snapshot)
+    with wine.WineSession(args.exe, args.portal, args.out, args.prefix) as session:
+        win = Window(session.wait_window())
+        state = {"win": win}
+
+        def shot_of(name, w, maximized=False):
+            """A screenshot once the window shows its caption buttons at its
+            right edge (the layout followed its size)."""
+            try:
+                return session.wait_screen(name, lambda image: _buttons(image, w, maximized), timeout=10)
+            except Failure:
+                e2e.check_caption_buttons(Image.from_png(session.shots[-1]), w, maximized)  # says what is wrong
+                raise
+
+        def chrome():
+            w = state["win"]
+            shot = shot_of("chrome", w)
+            # The layer sizes the dialog from the font's metrics, which differ
+            # between the two systems' rasterizers: what lies along the top
+            # and left edges is compared as it is, what lies along the right
+            # and bottom edges from those edges.
+            if w.w != expected.width:
+                raise Failure(f"window {w.w} wide, the layer's picture {expected.width}")
+            regions = (
+                ("logo", LOGO, LOGO),
+                ("status bar", (0, w.h - 30, 18, w.h), (0, expected.height - 30, 18, expected.height)),
+                ("size grip", (w.w - 12, w.h - 12, w.w, w.h),
+                 (expected.width - 12, expected.height - 12, expected.width, expected.height)),
+            )
+            for name, seen_rect, want_rect in regions:
+                score = w.on(shot, *seen_rect).match(expected.crop(*want_rect))
+                if score < 0.98:
+                    raise Failure(f"the {name} at {seen_rect} matches the layer's picture at only {score:.1%}")
+            if w.on(shot, 300, 45, 700, 50).share(e2e.FRAME) < 0.99:
+                raise Failure("the background is not the sky blue")
+            # The first tab: its frame and fill as the layer draws them; its
+            # text only roughly (the rasterizers differ).
+            score = w.on(shot, *FIRST_TAB).match(expected.crop(*FIRST_TAB), tolerance=40)
+            if score < 0.9:
+                raise Failure(f"the first tab matches the layer's picture at only {score:.1%}")
+            # Links: drawn in their colour, over the same client rectangles.
+            clear_cache = (w.w - 180, 0, w.w - 110, 30)
+            for name, rect in (("navigation links", NAV_LINKS), ("clear-cache link", clear_cache)):
+                seen_box, seen_count = ink_box(w.on(shot, *rect), LINK_TEXT, 24)
+                want_box, want_count = ink_box(expected.crop(*rect), LINK_TEXT, 24)
+                if seen_box is None or seen_count < want_count // 3:
+                    raise Failure(f"the {name}: {seen_count} pixels of RGB{LINK_TEXT}, the layer's picture has "
+                                  f"{want_count}")
+                off = max(abs(a - b) for a, b in zip(seen_box, want_box))
+                if off > 4:
+                    raise Failure(f"the {name} are drawn over {seen_box}, the layer's picture over {want_box}")
+
+        def minimize_and_restore():
+            w = state["win"]
+            ids = session.main_ids(visible=True)
+            session.click(w.x + w.w - 110 + 17, w.y + 11)
+            e2e.wait_until(lambda: session.window() is None, 5, what="the window to be iconified")
+            state_prop = session.x("xprop", "-id", ids[0], "WM_STATE", check=False).stdout
+            if "Iconic" not in state_prop:
+                raise Failure(f"the window is gone but not iconified: {state_prop.strip()}")
+            session.x("xdotool", "windowactivate", ids[0], check=False)
+            back = e2e.wait_until(session.window, 5, what="the window to come back")
+            if back != (w.x, w.y, w.w, w.h):
+                raise Failure(f"restored at {back}, expected {(w.x, w.y, w.w, w.h)}")
+            shot_of("restored", w)
+
+        def wait_rect(expected_rect, what):
+            try:
+                return Window(e2e.wait_until(lambda: session.window() == expected_rect and session.window(), 5,
+                                             what=what))
+            except Failure:
+                raise Failure(f"{what}: window at {session.window()}, expected {expected_rect}") from None
+
+        def maximize_and_restore():
+            w = state["win"]
+            session.click(w.x + w.w - 75 + 17, w.y + 11)
+            full = wait_rect(wine.work_area(session), "maximized window (the work area)")
+            shot_of("maximized", full, maximized=True)
+            session.click(full.w - 75 + 17, 11)
+            state["win"] = wait_rect((w.x, w.y, w.w, w.h), "restored window")
+
+        def drag(start, offset):
+            """Presses, holds a moment, moves in steps, releases: a person's
+            drag. Without the moment, the release is in the system's queue
+            before the program starts the move, and it starts none."""
+            x, y = start
+            session.press(x, y)
+            time.sleep(0.3)
+            for step in (0.25, 0.5, 1.0):
+                session.move(x + round(offset[0] * step), y + round(offset[1] * step))
+            session.release(x + offset[0], y + offset[1])
+
+        def move():
+            w = state["win"]
+            drag((w.x + 400, w.y + 30), (120, 90))  # between the links and the clear-cache link
+            state["win"] = wait_rect((w.x + 120, w.y + 90, w.w, w.h), "moved window")
+            shot_of("moved", state["win"])
+
+        def resize():
+            w = state["win"]
+            drag((w.x + w.w - 1, w.y + w.h // 2), (70, 0))  # the right edge's one free column
+            w = wait_rect((w.x, w.y, w.w + 70, w.h), "window wider")
+            drag((w.x + w.w // 2, w.y + w.h - 2), (0, 50))  # the bottom band
+            w = wait_rect((w.x, w.y, w.w, w.h + 50), "window taller")
+            state["win"] = w
+            shot_of("resized", w)  # the caption buttons followed the right edge
+
+        def close_button():
+            w = state["win"]
+            close = (w.x + w.w - 40 + 17, w.y + 11)
+            session.click(*close)
+            e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 5, what="the close confirmation")
+            session.screenshot("close-box")
+            session.key("Escape")
+            e2e.wait_until(lambda: not session.windows_named(CLOSE_TITLE), 5, what="the box to close on Escape")
+            if not session.alive() or session.window() is None:
+                raise Failure("cancelling the confirmation ended or hid the program")
+            session.click(*close)
+            e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 5, what="the close confirmation again")
+            session.key("Return")
+            code = session.wait_exit(10)
+            if code != 0:
+                raise Failure(f"zimbrel.exe exited with {code} after OK")
+
+        code = e2e.run([
+            ("the window opens with its chrome, drawn as the layer draws it", chrome),
+            ("the minimize button iconifies, the window manager restores", minimize_and_restore),
+            ("maximize fills the work area and restore gives the rectangle back", maximize_and_restore),
+            ("a press on the free surface moves the window", move),
+            ("the right and bottom edges resize the window and the layout follows", resize),
+            ("the close button asks: Cancel keeps the program, OK ends it", close_button),
+        ])
+        if code != 0:
+            print(session.log()[-4000:], file=sys.stderr)
+        return code
+
+
+def _buttons(image, w, maximized):
+    try:
+        e2e.check_caption_buttons(image, w, maximized)
+    except Failure:
+        return False
+    return True
+
+
+if __name__ == "__main__":
+    sys.exit(main())
