@@ -1,4 +1,5 @@
-// The origin of an address, by GLib's URL parser: shared by the hosts.
+// The origin of an address, by a real URL parser (GLib's; on Windows the
+// system's IUri): shared by the hosts.
 #pragma once
 
 #include <string>
