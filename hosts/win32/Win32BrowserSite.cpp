@@ -48,11 +48,11 @@ HRESULT Win32BrowserSite::PageCall(IServiceProvider* caller, unsigned object, co
 
 HRESULT Win32BrowserSite::QueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IOleClientSite) *ppv = static_cast<IOleClientSite*>(this);
-  else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceSite) *ppv = static_cast<IOleInPlaceSite*>(this);
-  else if (riid == IID_IOleInPlaceUIWindow || riid == IID_IOleInPlaceFrame) *ppv = static_cast<IOleInPlaceFrame*>(this);
-  else if (riid == IID_IDocHostUIHandler) *ppv = static_cast<IDocHostUIHandler*>(this);
-  else if (riid == IID_IDispatch || riid == DIID_DWebBrowserEvents2) *ppv = static_cast<IDispatch*>(this);
+  if (riid == __uuidof(IUnknown) || riid == __uuidof(IOleClientSite)) *ppv = static_cast<IOleClientSite*>(this);
+  else if (riid == __uuidof(IOleWindow) || riid == __uuidof(IOleInPlaceSite)) *ppv = static_cast<IOleInPlaceSite*>(this);
+  else if (riid == __uuidof(IOleInPlaceUIWindow) || riid == __uuidof(IOleInPlaceFrame)) *ppv = static_cast<IOleInPlaceFrame*>(this);
+  else if (riid == __uuidof(IDocHostUIHandler)) *ppv = static_cast<IDocHostUIHandler*>(this);
+  else if (riid == __uuidof(IDispatch) || riid == __uuidof(DWebBrowserEvents2)) *ppv = static_cast<IDispatch*>(this);
   else *ppv = nullptr;
   if (*ppv == nullptr) return E_NOINTERFACE;
   AddRef();

@@ -10,7 +10,7 @@
 
 #include "host/PageValue.h"
 
-#include <windows.h>
+#include "Win32Api.h"
 #include <ole2.h>
 #include <exdisp.h>
 #include <mshtmhst.h>
@@ -19,6 +19,9 @@ namespace zhost {
 
 class Win32WebView;
 
+// A COM object goes only through its own Release, never a base's destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class Win32BrowserSite final : public IOleClientSite,
                                public IOleInPlaceSite,
                                public IOleInPlaceFrame,
@@ -118,5 +121,6 @@ class Win32BrowserSite final : public IOleClientSite,
   HWND m_window;
   IUnknown* m_control = nullptr;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace zhost

@@ -96,7 +96,7 @@ DISPID Win32PageObject::IdOf(const wchar_t* name) const {
 
 HRESULT Win32PageObject::QueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == __uuidof(IDispatchEx)) {
+  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IDispatchEx)) {
     *ppv = static_cast<IDispatchEx*>(this);
     AddRef();
     return S_OK;

@@ -11,13 +11,16 @@
 
 #include "host/PageValue.h"
 
-#include <windows.h>
+#include "Win32Api.h"
 #include <dispex.h>
 
 namespace zhost {
 
 class Win32BrowserSite;
 
+// A COM object goes only through its own Release, never a base's destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class Win32PageObject final : public IDispatchEx {
  public:
   Win32PageObject(Win32BrowserSite* site, unsigned object, PageMethods methods);
@@ -64,5 +67,6 @@ class Win32PageObject final : public IDispatchEx {
   unsigned m_object;
   PageMethods m_methods;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace zhost

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Win32BrowserSite.h"
+#include "Win32Host.h"
 #include "Win32PageObject.h"
+#include "Win32Surface.h"
 
 #include <mshtml.h>
 
@@ -11,30 +13,27 @@ namespace zhost {
 
 namespace {
 
+// The WebBrowser control. Interfaces are named by __uuidof alone: the
+// layer defines the IID_ names of its own Win32 model, and they would clash
+// with the system's libuuid in one program.
+constexpr CLSID kWebBrowser = {0x8856f961, 0x340a, 0x11d0, {0xa9, 0x6b, 0x00, 0xc0, 0x4f, 0xd7, 0x05, 0xa2}};
 constexpr const wchar_t* kWindowClass = L"ZimbrelWebView";
 constexpr const wchar_t* kEmulationKey =
     L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
 // The engine's current document mode, whatever a page declares.
 constexpr DWORD kEmulationMode = 11001;
 
-// The live views of the UI thread, for the message loop's keys.
+// Posted to a view's window when the keyboard focus arrived in its page:
+// the layer hears of it after the focus change, not inside it.
+constexpr UINT kFocusedMessage = WM_APP + 0x57;
+
+// The live views of the UI thread, and the hook that watches their focus
+// while there are any.
 std::vector<Win32WebView*>& Views() {
   static std::vector<Win32WebView*> views;
   return views;
 }
-
-void RegisterWindowClass() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);  // until the control paints
-  wc.lpszClassName = kWindowClass;
-  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+HHOOK g_focusHook = nullptr;
 
 BSTR NewBstr(const std::u16string& text) {
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
@@ -60,32 +59,54 @@ void DropFocus(HWND window) {
 
 }  // namespace
 
-Win32WebView::Win32WebView(HWND parent, WebViewEvents& events) : m_events(events) {
-  Views().push_back(this);
-  RegisterWindowClass();
-  m_window = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+std::unique_ptr<WebView> MakeWin32WebView(Win32Surface& surface, WebViewEvents& events, WindowId) {
+  // Before the process's first control, which reads the setting once.
+  static const bool emulation = (Win32WebView::SetBrowserEmulation(), true);
+  (void)emulation;
+  return std::make_unique<Win32WebView>(surface, events);
+}
+
+Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_surface(surface), m_events(events) {
+  HINSTANCE instance = surface.Host().Instance();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, kWindowClass, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);  // until the control paints
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+  }
+  m_window = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                             surface.Window(), nullptr, instance, nullptr);
   if (m_window == nullptr) return;
+  SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  Views().push_back(this);
+  if (g_focusHook == nullptr) g_focusHook = SetWindowsHookExW(WH_CALLWNDPROC, OnCallWndProc, nullptr, GetCurrentThreadId());
+  m_surface.AddPage(m_window, m_events, this);
   m_site = new Win32BrowserSite(this, m_window);
   // Without the control the view stays empty: every call below does nothing.
-  if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+  if (FAILED(CoCreateInstance(kWebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IOleObject),
                               reinterpret_cast<void**>(&m_object)))) {
     m_object = nullptr;
     return;
   }
-  m_object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&m_identity));
+  m_object->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&m_identity));
   if (m_identity != nullptr) m_site->Attach(m_identity);
   m_object->SetClientSite(m_site);
   OleSetContainedObject(m_object, TRUE);
   RECT rc{};
   GetClientRect(m_window, &rc);
   m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site, 0, m_window, &rc);
-  if (FAILED(m_object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&m_browser)))) m_browser = nullptr;
+  if (FAILED(m_object->QueryInterface(__uuidof(IWebBrowser2), reinterpret_cast<void**>(&m_browser)))) m_browser = nullptr;
 
   IConnectionPointContainer* container = nullptr;
-  if (SUCCEEDED(m_object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) {
+  if (SUCCEEDED(m_object->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container)))) {
     IConnectionPoint* point = nullptr;
-    if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
+    if (SUCCEEDED(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), &point))) {
       if (FAILED(point->Advise(static_cast<IDispatch*>(m_site), &m_cookie))) m_cookie = 0;
       point->Release();
     }
@@ -94,14 +115,22 @@ Win32WebView::Win32WebView(HWND parent, WebViewEvents& events) : m_events(events
 }
 
 Win32WebView::~Win32WebView() {
-  std::erase(Views(), this);
+  if (m_window != nullptr) {
+    m_surface.RemovePage(m_window);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    std::erase(Views(), this);
+    if (Views().empty() && g_focusHook != nullptr) {
+      UnhookWindowsHookEx(g_focusHook);
+      g_focusHook = nullptr;
+    }
+  }
   if (m_site != nullptr) m_site->Detach();  // nothing more reaches the layer
   if (m_object != nullptr) {
     if (m_cookie != 0) {
       IConnectionPointContainer* container = nullptr;
-      if (SUCCEEDED(m_object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) {
+      if (SUCCEEDED(m_object->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container)))) {
         IConnectionPoint* point = nullptr;
-        if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
+        if (SUCCEEDED(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), &point))) {
           point->Unadvise(m_cookie);
           point->Release();
         }
@@ -113,7 +142,7 @@ Win32WebView::~Win32WebView() {
       m_browser->Release();
     }
     IOleInPlaceObject* inPlace = nullptr;
-    if (SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+    if (SUCCEEDED(m_object->QueryInterface(__uuidof(IOleInPlaceObject), reinterpret_cast<void**>(&inPlace)))) {
       inPlace->InPlaceDeactivate();
       inPlace->Release();
     }
@@ -139,7 +168,7 @@ void Win32WebView::Place(const Rect& rc, bool visible) {
                SWP_NOZORDER | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   IOleInPlaceObject* inPlace = nullptr;
   if (m_object != nullptr &&
-      SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+      SUCCEEDED(m_object->QueryInterface(__uuidof(IOleInPlaceObject), reinterpret_cast<void**>(&inPlace)))) {
     RECT area{0, 0, width, height};
     inPlace->SetObjectRects(&area, &area);
     inPlace->Release();
@@ -170,7 +199,7 @@ IDispatch* Win32WebView::Script() const {
   if (FAILED(m_browser->get_Document(&document)) || document == nullptr) return nullptr;
   IHTMLDocument2* html = nullptr;
   IDispatch* script = nullptr;
-  if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html)))) {
+  if (SUCCEEDED(document->QueryInterface(__uuidof(IHTMLDocument2), reinterpret_cast<void**>(&html)))) {
     if (FAILED(html->get_Script(&script))) script = nullptr;
     html->Release();
   }
@@ -184,7 +213,7 @@ bool Win32WebView::ScriptLookup(const std::u16string& name) {
   std::u16string copy = name;
   LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(copy.data())};
   DISPID id = DISPID_UNKNOWN;
-  bool found = SUCCEEDED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+  bool found = SUCCEEDED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id));
   script->Release();
   return found;
 }
@@ -195,14 +224,14 @@ void Win32WebView::CallFunction(const std::u16string& name, const std::vector<Pa
   std::u16string copy = name;
   LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(copy.data())};
   DISPID id = DISPID_UNKNOWN;
-  if (SUCCEEDED(script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
+  if (SUCCEEDED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id))) {
     std::vector<VARIANT> params(args.size());
     for (size_t i = 0; i < args.size(); ++i)
       Win32PageObject::ToVariant(args[i], m_site, &params[args.size() - 1 - i]);  // last first
     DISPPARAMS dp{params.empty() ? nullptr : params.data(), nullptr, static_cast<UINT>(params.size()), 0};
     // The page may call back into the layer, which may close this view:
     // nothing of the view is touched after this.
-    script->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
+    script->Invoke(id, IID{}, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
     for (VARIANT& v : params) VariantClear(&v);
   }
   script->Release();
@@ -214,37 +243,28 @@ Win32WebView* Win32WebView::Holding(HWND window) {
   return nullptr;
 }
 
-bool Win32WebView::PreTranslate(MSG& msg) {
-  switch (msg.message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN:
-      // A click into the page gives it the keyboard focus; the click itself goes on.
-      m_events.OnFocused();
-      return false;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP: break;
-    default: return false;
+LRESULT CALLBACK Win32WebView::OnCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_SETFOCUS) {
+    if (Win32WebView* view = Holding(call->hwnd)) PostMessageW(view->m_window, kFocusedMessage, 0, 0);
   }
-  bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-  bool repeat = down && (msg.lParam & (1L << 30)) != 0;
-  // The program's filter first; it may close the tab, so the site tells
-  // whether the view is still there for the control's accelerators.
-  Win32BrowserSite* site = m_site;
-  site->AddRef();
-  bool handled = m_events.OnKey(static_cast<KeyCode>(msg.wParam), down, repeat);
-  if (!handled && site->View() != nullptr) handled = site->View()->TranslateAccelerator(msg);
-  site->Release();
-  return handled;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32WebView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32WebView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == kFocusedMessage) {
+    // Still in the page: the page took the keyboard focus (a click, or the control itself).
+    if (self != nullptr && Holds(hwnd, GetFocus())) self->m_events.OnFocused();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 bool Win32WebView::TranslateAccelerator(MSG& msg) {
   IOleInPlaceActiveObject* active = nullptr;
   if (m_object == nullptr ||
-      FAILED(m_object->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))))
+      FAILED(m_object->QueryInterface(__uuidof(IOleInPlaceActiveObject), reinterpret_cast<void**>(&active))))
     return false;
   bool taken = active->TranslateAccelerator(&msg) == S_OK;
   active->Release();
@@ -254,7 +274,7 @@ bool Win32WebView::TranslateAccelerator(MSG& msg) {
 bool Win32WebView::IsTopFrame(IUnknown* frame) const {
   if (frame == nullptr || m_identity == nullptr) return false;
   IUnknown* identity = nullptr;
-  if (FAILED(frame->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)))) return false;
+  if (FAILED(frame->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)))) return false;
   bool top = identity == m_identity;
   identity->Release();
   return top;
@@ -280,7 +300,7 @@ HRESULT Win32WebView::OnPageCall(IServiceProvider* caller, unsigned object, cons
   // Only a caller the script engine names: its window, and that window's document.
   if (caller == nullptr || !m_failedUrl.empty()) return E_ACCESSDENIED;
   IHTMLWindow2* window = nullptr;
-  if (FAILED(caller->QueryService(SID_SHTMLWindow, IID_IHTMLWindow2, reinterpret_cast<void**>(&window))) ||
+  if (FAILED(caller->QueryService(__uuidof(IHTMLWindow2), __uuidof(IHTMLWindow2), reinterpret_cast<void**>(&window))) ||
       window == nullptr)
     return E_ACCESSDENIED;
   std::u16string url;
@@ -293,9 +313,9 @@ HRESULT Win32WebView::OnPageCall(IServiceProvider* caller, unsigned object, cons
   // The frame's own browser object is the control itself only in the top frame.
   bool top = false;
   IServiceProvider* services = nullptr;
-  if (SUCCEEDED(window->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services)))) {
+  if (SUCCEEDED(window->QueryInterface(__uuidof(IServiceProvider), reinterpret_cast<void**>(&services)))) {
     IWebBrowser2* browser = nullptr;
-    if (SUCCEEDED(services->QueryService(IID_IWebBrowserApp, IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) &&
+    if (SUCCEEDED(services->QueryService(__uuidof(IWebBrowserApp), __uuidof(IWebBrowser2), reinterpret_cast<void**>(&browser))) &&
         browser != nullptr) {
       top = IsTopFrame(browser);
       browser->Release();
@@ -331,26 +351,3 @@ void Win32WebView::SetBrowserEmulation() {
 }
 
 }  // namespace zhost
-
-std::unique_ptr<zhost::WebView> CreateWin32WebView(HWND parent, zhost::WebViewEvents& events) {
-  // Before the process's first control, which reads the setting once.
-  static const bool emulation = (zhost::Win32WebView::SetBrowserEmulation(), true);
-  (void)emulation;
-  return std::make_unique<zhost::Win32WebView>(parent, events);
-}
-
-bool Win32WebViewPreTranslate(MSG& msg) {
-  switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN: break;
-    default: return false;
-  }
-  zhost::Win32WebView* view = zhost::Win32WebView::Holding(msg.hwnd);
-  return view != nullptr && view->PreTranslate(msg);
-}

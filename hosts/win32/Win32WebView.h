@@ -1,20 +1,19 @@
 // One web view of the layer's browser windows: the system's WebBrowser
 // control, in place in a child window of its surface.
 //
-// Keys bound for a page pass the program's key filter first, then the
-// control's own accelerators (F5, zoom, find, print), before the page sees
-// them: the host's message loop offers every message to
-// Win32WebViewPreTranslate before it translates and dispatches it.
-// The UI thread must have called OleInitialize.
+// Keys bound for a page pass the program's key filter first (the surface's
+// page keys), then the control's own accelerators (F5, zoom, find, print),
+// before the page sees them. The UI thread must have called OleInitialize.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Win32Api.h"
+#include "Win32Parts.h"
 #include "host/WebView.h"
 
-#include <windows.h>
 #include <ole2.h>
 #include <exdisp.h>
 
@@ -22,9 +21,9 @@ namespace zhost {
 
 class Win32BrowserSite;
 
-class Win32WebView final : public WebView {
+class Win32WebView final : public WebView, public Win32PageKeys {
  public:
-  Win32WebView(HWND parent, WebViewEvents& events);
+  Win32WebView(Win32Surface& surface, WebViewEvents& events);
   ~Win32WebView() override;
   Win32WebView(const Win32WebView&) = delete;
   Win32WebView& operator=(const Win32WebView&) = delete;
@@ -36,11 +35,8 @@ class Win32WebView final : public WebView {
   bool ScriptLookup(const std::u16string& name) override;
   void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override;
 
-  // The view whose window holds `window`, if any.
-  static Win32WebView* Holding(HWND window);
-  // A message bound for this view's window, before it is dispatched; true
-  // when it has been handled and must not be dispatched.
-  bool PreTranslate(MSG& msg);
+  // Win32PageKeys: a key the program's filter let through.
+  bool TranslateAccelerator(MSG& msg) override;
 
   // The control's events, from the site.
   void OnBeforeNavigate2(IDispatch* frame, const std::u16string& url);
@@ -56,11 +52,16 @@ class Win32WebView final : public WebView {
   static void SetBrowserEmulation();
 
  private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Sees the messages sent on the thread: the focus arriving in a page.
+  static LRESULT CALLBACK OnCallWndProc(int code, WPARAM wParam, LPARAM lParam);
+  // The view whose window holds `window`, if any.
+  static Win32WebView* Holding(HWND window);
   bool IsTopFrame(IUnknown* frame) const;
   // The top-level document's script object (counted), or null.
   IDispatch* Script() const;
-  bool TranslateAccelerator(MSG& msg);
 
+  Win32Surface& m_surface;
   WebViewEvents& m_events;
   HWND m_window = nullptr;  // the view's child window; the control fills it
   Win32BrowserSite* m_site = nullptr;
@@ -74,10 +75,3 @@ class Win32WebView final : public WebView {
 };
 
 }  // namespace zhost
-
-// For the Win32 surface: a web view over the child window area of `parent`.
-std::unique_ptr<zhost::WebView> CreateWin32WebView(HWND parent, zhost::WebViewEvents& events);
-// For every message loop of the host, before TranslateMessage and
-// DispatchMessage: true when the message was handled (a key the program's
-// filter consumed or the control took as an accelerator) and must be dropped.
-bool Win32WebViewPreTranslate(MSG& msg);

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "Win32BrowserSite.h"
+#include "Win32Host.h"
 #include "Win32PageObject.h"
+#include "Win32Surface.h"
 #include "Win32WebView.h"
 
 #include <mshtml.h>
@@ -66,35 +68,37 @@ class Recorder final : public WebViewEvents {
   std::unique_ptr<WebView>* closeOnKey = nullptr;
 };
 
+class Quiet final : public SurfaceEvents {
+ public:
+  void OnMouse(MouseKind, Point) override {}
+  bool OnKey(KeyCode, bool, bool) override { return false; }
+  void OnPaint(Painter&, const Rect&) override {}
+  void OnChanged(const Rect&, SurfaceChange) override {}
+  void OnCloseRequest() override {}
+};
+
 // A caller whose script engine names no window.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"  // COM objects go through Release only
 class NoWindowCaller final : public IServiceProvider {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = riid == IID_IUnknown || riid == IID_IServiceProvider ? this : nullptr;
+    *ppv = riid == __uuidof(IUnknown) || riid == __uuidof(IServiceProvider) ? this : nullptr;
     return *ppv != nullptr ? S_OK : E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID, void** ppv) override {
-    if (service == SID_SHTMLWindow) ++asked;
+    if (service == __uuidof(IHTMLWindow2)) ++asked;
     *ppv = nullptr;
     return E_NOINTERFACE;
   }
   int asked = 0;
 };
 
-// Runs the thread's messages as the host's loop does, hook first.
-void Pump(DWORD ms, const std::function<bool()>& done = [] { return false; }) {
+// Runs the thread's messages through the host's own loop.
+void Pump(Win32Host& host, DWORD ms, const std::function<bool()>& done = [] { return false; }) {
   DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < ms) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (Win32WebViewPreTranslate(msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+  while (!done() && GetTickCount() - start < ms) host.WaitForWork(host.NowMs() + 20);
 }
 
 // A loopback server that reads one request and drops the connection.
@@ -149,20 +153,6 @@ std::wstring ExeName() {
   return full.substr(full.find_last_of(L"\\/") + 1);
 }
 
-HWND CreateTopWindow() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = L"WebViewTestTop";
-  RegisterClassExW(&wc);
-  HWND top = CreateWindowExW(0, wc.lpszClassName, L"web view test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                             640, 480, nullptr, nullptr, wc.hInstance, nullptr);
-  ShowWindow(top, SW_SHOW);
-  return top;
-}
-
 MSG KeyMessage(HWND window, UINT message, WPARAM key, bool repeat) {
   MSG msg{};
   msg.hwnd = window;
@@ -172,9 +162,10 @@ MSG KeyMessage(HWND window, UINT message, WPARAM key, bool repeat) {
   return msg;
 }
 
-void TestControlInPlace(HWND top) {
+void TestControlInPlace(Win32Surface& surface) {
   Recorder events;
-  std::unique_ptr<WebView> view = CreateWin32WebView(top, events);
+  std::unique_ptr<WebView> view = surface.CreateWebView(events, nullptr);
+  HWND top = surface.Window();
 
   // The engine's current document mode for this executable, in the user's hive.
   DWORD mode = 0;
@@ -186,15 +177,15 @@ void TestControlInPlace(HWND top) {
   CHECK(mode == 11001);
 
   view->Place({10, 20, 410, 320}, true);
-  HWND host = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
-  CHECK(host != nullptr);
+  HWND page = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
+  CHECK(page != nullptr);
   RECT rc{};
-  GetWindowRect(host, &rc);
+  GetWindowRect(page, &rc);
   MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rc), 2);
   CHECK(rc.left == 10 && rc.top == 20 && rc.right == 410 && rc.bottom == 320);
-  CHECK(IsWindowVisible(host));
+  CHECK(IsWindowVisible(page));
   // The control made its own window inside the view's, filling it.
-  HWND control = GetWindow(host, GW_CHILD);
+  HWND control = GetWindow(page, GW_CHILD);
   CHECK(control != nullptr);
   RECT inner{};
   GetWindowRect(control, &inner);
@@ -203,46 +194,47 @@ void TestControlInPlace(HWND top) {
 
   // Hidden views keep their window and place; a moved view's control follows.
   view->Place({0, 0, 200, 100}, false);
-  CHECK(!IsWindowVisible(host));
+  CHECK(!IsWindowVisible(page));
   GetWindowRect(control, &inner);
   CHECK(inner.right - inner.left == 200 && inner.bottom - inner.top == 100);
   view->Place({10, 20, 410, 320}, true);
-  CHECK(IsWindowVisible(host));
+  CHECK(IsWindowVisible(page));
 
   view.reset();
-  CHECK(!IsWindow(host));
+  CHECK(!IsWindow(page));
 }
 
-void TestNavigationReachesServerAndFails(HWND top) {
+void TestNavigationReachesServerAndFails(Win32Host& host, Win32Surface& surface) {
   OneRequestServer server;
   Recorder events;
-  std::unique_ptr<WebView> view = CreateWin32WebView(top, events);
+  std::unique_ptr<WebView> view = surface.CreateWebView(events, nullptr);
   view->Place({0, 0, 400, 300}, true);
   std::string path = "/e2e/probe.html?tab=1";
   std::string url = "http://127.0.0.1:" + std::to_string(server.port) + path;
   view->Navigate(std::u16string(url.begin(), url.end()));
-  Pump(20000, [&] { return server.Poll(); });
+  Pump(host, 20000, [&] { return server.Poll(); });
   CHECK(server.request.rfind("GET " + path + " HTTP/1.1\r\n", 0) == 0);
   CHECK(server.request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port) + "\r\n") != std::string::npos);
   std::printf("request: %s\n", server.request.substr(0, server.request.find("\r\n")).c_str());
 
   // The dropped connection fails the load: the control's own error page is
   // no site's document, so nothing completes for the layer and it gets no objects.
-  Pump(3000);
+  Pump(host, 3000);
   CHECK(events.documents.empty());
   CHECK(!view->ScriptLookup(u"SaveCppObject"));
   view->CallFunction(u"SaveCppObject", {PageValue{PageValue::Kind::String, false, 0, u"x"}});
   CHECK(events.calls.empty());
   view.reset();
-  Pump(500);
+  Pump(host, 500);
 }
 
-void TestKeysThroughTheHook(HWND top) {
+void TestKeysThroughTheSurface(Win32Host& host, Win32Surface& surface) {
   Recorder events;
-  std::unique_ptr<WebView> view = CreateWin32WebView(top, events);
+  std::unique_ptr<WebView> view = surface.CreateWebView(events, nullptr);
+  HWND top = surface.Window();
   view->Place({0, 0, 400, 300}, true);
-  HWND host = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
-  HWND control = GetWindow(host, GW_CHILD);
+  HWND page = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
+  HWND control = GetWindow(page, GW_CHILD);
   CHECK(control != nullptr);
 
   // Keys of the page's windows go to the program's filter first; what it
@@ -263,7 +255,7 @@ void TestKeysThroughTheHook(HWND top) {
   for (const Case& c : cases) {
     events.keys.clear();
     MSG msg = KeyMessage(control, c.message, c.key, c.repeat);
-    bool dropped = Win32WebViewPreTranslate(msg);
+    bool dropped = surface.PageKey(msg);
     CHECK(events.keys.size() == 1 && events.keys[0] == c.seen);
     if (c.key == events.consumed) CHECK(dropped);
   }
@@ -271,31 +263,34 @@ void TestKeysThroughTheHook(HWND top) {
   // Keys of other windows, and other messages, are not the page's.
   events.keys.clear();
   MSG outside = KeyMessage(top, WM_KEYDOWN, VK_RETURN, false);
-  CHECK(!Win32WebViewPreTranslate(outside));
-  MSG character = KeyMessage(control, WM_CHAR, 'a', false);
-  CHECK(!Win32WebViewPreTranslate(character));
+  CHECK(!surface.PageKey(outside));
   CHECK(events.keys.empty());
 
-  // A click into the page gives it the focus and goes on to the page.
-  MSG click = KeyMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, false);
-  CHECK(!Win32WebViewPreTranslate(click));
+  // The keyboard focus arriving in the page (a click, or the control
+  // itself) is reported once it has arrived.
+  SetFocus(control);
+  CHECK(events.focused == 0);
+  Pump(host, 300);
+  CHECK(events.focused == 1);
+  SetFocus(top);
+  Pump(host, 300);
   CHECK(events.focused == 1);
 
-  // Real messages through a loop reach the hook the same way.
+  // Real messages through the host's loop take the same way.
   events.keys.clear();
   PostMessageW(control, WM_KEYDOWN, VK_RETURN, 1);
-  Pump(300);
+  Pump(host, 300);
   CHECK(events.keys.size() == 1 && events.keys[0] == (Key{VK_RETURN, true, false}));
 
   // A filter that closes the tab: the key is dropped, nothing else happens.
   events.closeOnKey = &view;
   MSG closing = KeyMessage(control, WM_KEYDOWN, VK_F5, false);
-  Win32WebViewPreTranslate(closing);
+  surface.PageKey(closing);
   CHECK(view == nullptr);
-  CHECK(!IsWindow(host));
+  CHECK(!IsWindow(page));
   events.keys.clear();
   MSG late = KeyMessage(control, WM_KEYDOWN, VK_RETURN, false);
-  CHECK(!Win32WebViewPreTranslate(late));
+  CHECK(!surface.PageKey(late));
   CHECK(events.keys.empty());
 }
 
@@ -363,11 +358,12 @@ void TestArgumentShapes() {
   VariantClear(&title);
 }
 
-void TestPageObjectRefusals(HWND top) {
+void TestPageObjectRefusals(Win32Surface& surface) {
   Recorder events;
-  std::unique_ptr<WebView> view = CreateWin32WebView(top, events);
-  HWND host = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
-  auto* site = new Win32BrowserSite(static_cast<Win32WebView*>(view.get()), host);
+  std::unique_ptr<WebView> view = surface.CreateWebView(events, nullptr);
+  HWND top = surface.Window();
+  HWND window = FindWindowExW(top, nullptr, L"ZimbrelWebView", nullptr);
+  auto* site = new Win32BrowserSite(static_cast<Win32WebView*>(view.get()), window);
 
   auto methods = std::make_shared<std::vector<PageMethod>>(
       std::vector<PageMethod>{{u"JSCallCpp", {PageValue::Kind::String, PageValue::Kind::String}}});
@@ -401,7 +397,7 @@ void TestPageObjectRefusals(HWND top) {
   CHECK(page->InvokeEx(id, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, &caller) ==
         E_ACCESSDENIED);
   CHECK(caller.asked == 1);
-  CHECK(page->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr) ==
+  CHECK(page->Invoke(id, IID{}, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr) ==
         E_ACCESSDENIED);
   // Calls of another shape fail as the script's errors.
   DISPPARAMS one{args, nullptr, 1, 0};
@@ -440,13 +436,18 @@ int wmain() {
     std::printf("OleInitialize failed\n");
     return 2;
   }
-  HWND top = CreateTopWindow();
-  TestControlInPlace(top);
-  TestNavigationReachesServerAndFails(top);
-  TestKeysThroughTheHook(top);
-  TestArgumentShapes();
-  TestPageObjectRefusals(top);
-  DestroyWindow(top);
+  {
+    Win32Host host(GetModuleHandleW(nullptr));
+    Quiet quiet;
+    std::unique_ptr<Surface> surface = host.CreateSurface(quiet, {0, 0, 640, 480}, true, nullptr);
+    surface->Show(SurfaceState::Normal);
+    auto& win32 = static_cast<Win32Surface&>(*surface);
+    TestControlInPlace(win32);
+    TestNavigationReachesServerAndFails(host, win32);
+    TestKeysThroughTheSurface(host, win32);
+    TestArgumentShapes();
+    TestPageObjectRefusals(win32);
+  }
   OleUninitialize();
   std::printf("web view test: %d checks, %d failed\n", g_checks, g_failures);
   return g_failures == 0 ? 0 : 1;
