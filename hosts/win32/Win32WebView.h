@@ -1,0 +1,77 @@
+// One web view of the layer's browser windows: the system's WebBrowser
+// control, in place in a child window of its surface.
+//
+// Keys bound for a page pass the program's key filter first (the surface's
+// page keys), then the control's own accelerators (F5, zoom, find, print),
+// before the page sees them. The UI thread must have called OleInitialize.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Win32Api.h"
+#include "Win32Parts.h"
+#include "host/WebView.h"
+
+#include <ole2.h>
+#include <exdisp.h>
+
+namespace zhost {
+
+class Win32BrowserSite;
+
+class Win32WebView final : public WebView, public Win32PageKeys {
+ public:
+  Win32WebView(Win32Surface& surface, WebViewEvents& events);
+  ~Win32WebView() override;
+  Win32WebView(const Win32WebView&) = delete;
+  Win32WebView& operator=(const Win32WebView&) = delete;
+
+  // WebView.
+  void Place(const Rect& rc, bool visible) override;
+  void Navigate(const std::u16string& url) override;
+  std::u16string DocumentUrl() override;
+  bool ScriptLookup(const std::u16string& name) override;
+  void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override;
+
+  // Win32PageKeys: a key the program's filter let through.
+  bool TranslateAccelerator(MSG& msg) override;
+
+  // The control's events, from the site.
+  void OnBeforeNavigate2(IDispatch* frame, const std::u16string& url);
+  void OnNavigateError(IDispatch* frame, const std::u16string& url);
+  void OnDocumentComplete(IDispatch* frame, const std::u16string& url);
+  // A page object's call, with the caller the script engine named.
+  HRESULT OnPageCall(IServiceProvider* caller, unsigned object, const std::u16string& method,
+                     const std::vector<PageValue>& args);
+
+  // The program's per-executable setting that makes the control render in
+  // the engine's current document mode instead of its legacy one; read by
+  // the engine when the process makes its first control.
+  static void SetBrowserEmulation();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Sees the messages sent on the thread: the focus arriving in a page.
+  static LRESULT CALLBACK OnCallWndProc(int code, WPARAM wParam, LPARAM lParam);
+  // The view whose window holds `window`, if any.
+  static Win32WebView* Holding(HWND window);
+  bool IsTopFrame(IUnknown* frame) const;
+  // The top-level document's script object (counted), or null.
+  IDispatch* Script() const;
+
+  Win32Surface& m_surface;
+  WebViewEvents& m_events;
+  HWND m_window = nullptr;  // the view's child window; the control fills it
+  Win32BrowserSite* m_site = nullptr;
+  IOleObject* m_object = nullptr;
+  IWebBrowser2* m_browser = nullptr;
+  IUnknown* m_identity = nullptr;  // the control's IUnknown, to tell its top frame from sub-frames
+  DWORD m_cookie = 0;              // of the event connection
+  // The address of a top-level load that failed: the control shows its own
+  // error page there, which is no site's document (no objects, no calls).
+  std::u16string m_failedUrl;
+};
+
+}  // namespace zhost
