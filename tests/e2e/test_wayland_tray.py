@@ -6,8 +6,9 @@ hides the window, which weston's window switcher then knows nothing of; the
 item's D-Bus menu lists its two entries; ContextMenu is refused (a Wayland
 client has no input event to open a menu on) and nothing opens; "显示主窗口"
 clicked in the D-Bus menu shows the hidden window at the size the user gave
-it, and Escape hides it again; "退出" ends the program, whose item leaves
-the bus.
+it, and Escape hides it again; when the watcher goes, the hidden window
+shows minimized, which the switcher brings back; "退出" ends the program,
+whose item leaves the bus.
 
 Without any watcher: Escape minimizes the window instead, and weston's
 window switcher brings it back; a second start brings it back too and ends,
@@ -69,7 +70,18 @@ class Desktop:
         self.session.key("Escape")
 
     def wait_gone(self, what):
-        e2e.wait_until(lambda: self.session.window() is None, 5, what=what)
+        """Until nothing of the program's shows: the work area is weston's
+        background but for the pointer's picture."""
+        weston = self.session.weston
+        left, top, width, height = weston.work_area
+
+        def bare():
+            return weston.screen().crop(left, top, left + width, top + height).share(weston.BACKGROUND, 2) > 0.99
+        try:
+            e2e.wait_until(bare, 5, what=what)
+        except Failure:
+            self.session.screenshot("not-gone")
+            raise
 
     def wait_back(self, name, what, timeout=5):
         """The window back at its size, its page and caption buttons drawn;
@@ -137,8 +149,20 @@ def run_with_watcher(session, watcher):
         desktop.escape()
         desktop.wait_gone("Escape to hide the window the menu showed")
 
+    def watcher_goes():
+        watcher.stop()
+        watcher.show(name)  # through the program, after it heard the watcher go
+        # Minimized, as nothing of the program's could bring a hidden one back:
+        # off the screen, and in the switcher's list.
+        desktop.wait_gone("the hidden window to stay off the screen once the watcher went")
+        weston.switcher()
+        desktop.wait_back("back-from-switcher", "the window back from the switcher at its size")
+        watcher.start()
+        registered = f"registered {name} {ITEM_PATH}"
+        watcher.wait_line(lambda line: line == registered, 20, f"the line '{registered}'")
+
     def dbus_menu_exits():
-        menu, ids = read_menu(watcher, name)  # the layer's entries as they are now, the window hidden
+        menu, ids = read_menu(watcher, name)
         if watcher.menu_call(name, menu, "Event", clicked(ids["退出"])) != ("reply", "()"):
             raise Failure("the click on 退出 was refused")
         code = session.wait_exit(10)
@@ -153,6 +177,7 @@ def run_with_watcher(session, watcher):
         ("ContextMenu is refused on Wayland and nothing opens", context_menu_refused),
         ("显示主窗口 clicked in the D-Bus menu shows the hidden window at its size; Escape hides it again",
          dbus_menu_shows_window),
+        ("the watcher goes: the hidden window shows minimized; the switcher brings it back", watcher_goes),
         ("退出 clicked in the D-Bus menu ends the program with 0, its item leaves the bus", dbus_menu_exits),
     ])
 
