@@ -97,6 +97,7 @@ class Desktop:
         """Drags the right edge's one free column: a size of the user's own,
         not the one the window opened at."""
         w = self.win
+        e2e.wait_laid_out(self.session, w, "laid-out")  # the program's chrome at the window's edge
         self.session.drag((w.x + w.w - 1, w.y + w.h // 2), (70, 0))
         self.win = self.session.wait_rect((w.x, w.y, w.w + 70, w.h), "the window wider")
         e2e.wait_laid_out(self.session, self.win, "widened")
