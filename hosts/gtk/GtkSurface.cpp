@@ -76,6 +76,8 @@ GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenR
 GtkSurface::~GtkSurface() {
   m_host.Detach(this);
   if (m_settleSource != 0) g_source_remove(m_settleSource);
+  if (m_afterPaint != 0)
+    g_signal_handler_disconnect(gdk_window_get_frame_clock(gtk_widget_get_window(m_window)), m_afterPaint);
   g_signal_handlers_disconnect_by_data(m_window, this);
   g_signal_handlers_disconnect_by_data(m_overlay, this);
   g_signal_handlers_disconnect_by_data(m_area, this);
@@ -119,7 +121,9 @@ void GtkSurface::Wire() {
 //   on (GDK knows no panels on Wayland).
 // - Restore from maximized: unmaximize, then the layer's earlier size.
 // - Minimize: xdg_toplevel.set_minimized. The protocol cannot un-minimize,
-//   so a restore maps the surface anew at the size it had. The compositor
+//   so a restore maps the surface anew at the size it had; nor can a surface
+//   be mapped minimized, so a hidden window to be shown minimized is mapped
+//   and then minimized. The compositor
 //   tells nobody of a minimize; a window the layer minimized that loses the
 //   keyboard and gets it back was restored by the desktop (its dock, task
 //   list or window switcher), and the layer is told so.
@@ -163,8 +167,12 @@ void GtkSurface::Show(SurfaceState state) {
       return;
     case SurfaceState::Minimized:
       m_focusedSinceMinimized = true;
-      gtk_window_iconify(window);
-      gtk_widget_show(m_window);
+      if (m_wayland && !gtk_widget_get_mapped(m_window)) {
+        MinimizeAnew();
+      } else {
+        gtk_window_iconify(window);
+        gtk_widget_show(m_window);
+      }
       m_host.ApplyCursor(*this);
       return;
     case SurfaceState::Normal:
@@ -219,6 +227,25 @@ void GtkSurface::ShowOnWayland(SurfaceState before) {
   // it, of GDK itself (GTK asked for that size already and would not again).
   m_remapped = m_state == SurfaceState::Normal;
   if (m_remapped) Expect();
+}
+
+void GtkSurface::MinimizeAnew() {
+  // A surface is never mapped minimized, and the compositor maps it at its
+  // first frame whatever it was asked before: mapped at the layer's size as
+  // when shown, then minimized once that frame is in (OnAfterPaint).
+  gtk_widget_show(m_window);
+  m_remapped = !Maximized();
+  if (m_remapped) Expect();
+  GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(m_window));
+  if (m_afterPaint == 0 && clock != nullptr)
+    m_afterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), this);
+}
+
+void GtkSurface::OnAfterPaint(GdkFrameClock* clock, gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  // After GDK's own handler, which has committed the frame.
+  g_signal_handler_disconnect(clock, std::exchange(s->m_afterPaint, 0));
+  if (s->m_state == SurfaceState::Minimized) gtk_window_iconify(GTK_WINDOW(s->m_window));
 }
 
 void GtkSurface::Expect() {

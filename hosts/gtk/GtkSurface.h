@@ -72,6 +72,7 @@ class GtkSurface final : public Surface {
   struct Child;
   const Child* FocusedChild() const;
   void ShowOnWayland(SurfaceState before);
+  void MinimizeAnew();
   // A request of the layer's own is on its way to the window.
   void Expect();
   bool Maximized() const;
@@ -93,6 +94,7 @@ class GtkSurface final : public Surface {
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
   static gboolean OnSettled(gpointer self);
+  static void OnAfterPaint(GdkFrameClock* clock, gpointer self);
 
   GtkHost& m_host;
   SurfaceEvents& m_events;
@@ -125,6 +127,7 @@ class GtkSurface final : public Surface {
   // Minimized by the layer and not yet seen losing the keyboard focus.
   bool m_focusedSinceMinimized = false;
   bool m_remapped = false;  // Wayland: mapped anew, not yet configured
+  gulong m_afterPaint = 0;  // Wayland: mapped to be minimized after its first frame
 
   // The last button press, for interactive moves and resizes.
   guint m_pressButton = 0;

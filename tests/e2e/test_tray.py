@@ -107,10 +107,16 @@ class Watcher(Helper):
         raise Failure(f"menucall {method} {args}: {line} {out.stderr.strip()}")
 
     def call(self, name, method, x=0, y=0):
+        refused = self.refusal(name, method, x, y)
+        if refused is not None:
+            raise Failure(f"{method} failed: {refused}")
+
+    def refusal(self, name, method, x=0, y=0):
+        """Calls a method of the item: None when answered, else what the
+        refusal said (its D-Bus error name and message)."""
         out = subprocess.run([self.binary, "call", name, ITEM_PATH, method, str(x), str(y)],
                              capture_output=True, text=True)
-        if out.returncode != 0:
-            raise Failure(f"{method} failed: {out.stdout.strip()} {out.stderr.strip()}")
+        return None if out.returncode == 0 else f"{out.stdout.strip()} {out.stderr.strip()}"
 
 
 def window_icons(session, wid):

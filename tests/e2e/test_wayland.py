@@ -110,9 +110,7 @@ def run_checks(session, watcher):
         full = session.wait_rect(weston.work_area, "maximized window")
         e2e.wait_laid_out(session, full, "maximized", maximized=True)
         session.click(full.x + full.w - 75 + 17, full.y + 11)
-        back = e2e.wait_until(lambda: (lambda r: r if r and r[2:] == (w.w, w.h) else None)(session.window()), 5,
-                              what=f"the window back at {w.w} x {w.h}")
-        state["win"] = Window(back)
+        state["win"] = session.wait_size((w.w, w.h), f"the window back at {w.w} x {w.h}")
         e2e.wait_laid_out(session, state["win"], "restored")
 
     item = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
@@ -125,15 +123,9 @@ def run_checks(session, watcher):
     def back(name, maximized=False):
         w = state["win"]
         session.move(e2e.SCREEN[0] // 2, weston.work_area[1] // 2)  # onto the panel, above every window
-        rect = e2e.wait_until(lambda: (lambda r: r if r and r[2:] == (w.w, w.h) else None)(session.window()), 5,
-                              what=f"the window back at {w.w} x {w.h}")
-        state["win"] = Window(rect)
+        state["win"] = session.wait_size((w.w, w.h), f"the window back at {w.w} x {w.h}")
         shot = e2e.wait_game_centre(session, state["win"], name=name, timeout=10)
         e2e.check_caption_buttons(shot, state["win"], maximized)
-
-    def switcher():
-        session.x("xdotool", "keydown", "super", "key", "Tab")
-        session.x("xdotool", "keyup", "super")
 
     def minimize_and_restore():
         registered = f"registered {item} {ITEM_PATH}"
@@ -144,7 +136,7 @@ def run_checks(session, watcher):
 
     def desktop_restores():
         minimize()
-        switcher()  # weston's window switcher brings minimized windows back too
+        weston.switcher()  # weston's window switcher brings minimized windows back too
         back("restored-by-switcher")
         # The program knows its window is back: the minimize button answers.
         minimize()
@@ -156,7 +148,7 @@ def run_checks(session, watcher):
         session.click(w.x + w.w - 75 + 17, w.y + 11)
         state["win"] = session.wait_rect(weston.work_area, "maximized window")
         minimize()
-        switcher()
+        weston.switcher()
         back("restored-maximized", maximized=True)
         full = state["win"]
         session.click(full.x + full.w - 75 + 17, full.y + 11)

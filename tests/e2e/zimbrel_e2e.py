@@ -391,6 +391,12 @@ focus-animation=none
                 self.process.wait()
         self.process = None
 
+    def switcher(self):
+        """Super+Tab, weston's window switcher: it brings a minimized window
+        back, and knows nothing of a hidden one."""
+        self.x("xdotool", "keydown", "super", "key", "Tab")
+        self.x("xdotool", "keyup", "super")
+
     def find_window(self, image):
         """The program's main window on a screenshot of the output, as
         (x, y, w, h), or None: the rectangle that the rows of its own colour
@@ -665,6 +671,17 @@ class Session:
             return Window(wait_until(lambda: self.window() == expected and self.window(), timeout, what=what))
         except Failure:
             raise Failure(f"{what}: window at {self.window()}, expected {expected}") from None
+
+    def wait_size(self, size, what, timeout=5):
+        """The main window once it shows at `size` (w, h), wherever it lies (a
+        Wayland compositor places it), as a Window."""
+        def probe():
+            rect = self.window()
+            return rect if rect is not None and rect[2:] == tuple(size) else None
+        try:
+            return Window(wait_until(probe, timeout, what=what))
+        except Failure:
+            raise Failure(f"{what}: window at {self.window()}, expected the size {tuple(size)}") from None
 
 
 class Window:
