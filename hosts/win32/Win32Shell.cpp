@@ -33,14 +33,15 @@ UINT StyleOf(BoxType type) {
 }
 
 BoxAnswer AnswerOf(int answer, BoxType::Buttons buttons) {
+  // Escape on a box with only OK answers IDCANCEL under Wine, IDOK on Windows.
+  if (buttons == BoxType::Buttons::Ok) return BoxAnswer::Ok;
   switch (answer) {
     case IDOK: return BoxAnswer::Ok;
     case IDCANCEL: return BoxAnswer::Cancel;
     case IDYES: return BoxAnswer::Yes;
     case IDNO: return BoxAnswer::No;
     default:
-      // No box, or closed without a button: a box whose only button is OK answers OK.
-      return buttons == BoxType::Buttons::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+      return BoxAnswer::Cancel;  // no box could be shown
   }
 }
 

@@ -32,7 +32,8 @@ void Win32TrayIcon::Detach() {
 
 bool Win32TrayIcon::Add() {
   if (m_pTray == nullptr) return false;
-  m_bAdded = Shell_NotifyIconW(NIM_ADD, &m_data) != FALSE;
+  // A TaskbarCreated that no restart caused finds the icon still there.
+  m_bAdded = Shell_NotifyIconW(NIM_ADD, &m_data) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &m_data) != FALSE;
   return m_bAdded;
 }
 
