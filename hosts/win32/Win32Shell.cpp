@@ -33,7 +33,7 @@ UINT StyleOf(BoxType type) {
 }
 
 BoxAnswer AnswerOf(int answer, BoxType::Buttons buttons) {
-  // Escape on a box with only OK answers IDCANCEL under Wine, IDOK on Windows.
+  // However it closed: Escape on such a box answers IDOK on Windows, IDCANCEL under Wine.
   if (buttons == BoxType::Buttons::Ok) return BoxAnswer::Ok;
   switch (answer) {
     case IDOK: return BoxAnswer::Ok;

@@ -19,7 +19,7 @@
 //                                    web cache leaves of a cached ADDRESS and
 //                                    of a cookie of it
 //
-// Lines: "tray added ID|none", "tray EVENT", "update 1|0", "menu COMMAND",
+// Lines: "tray added ID|none", "tray EVENT", "update 1|0", "picture 1|0", "menu COMMAND",
 // "shown", "box ANSWER", "open 1|0 ADDRESS", "cache FOLDER", "entry
 // present|gone|kept", "cookie kept|gone", "lost ID", "done".
 #include <cstdio>
@@ -106,13 +106,14 @@ class QueueingEvents final : public zhost::TrayEvents {
   }
 };
 
-// A picture in four colours, so that a tray showing it can be told apart.
-zhost::PicturePtr CheckPicture() {
+// A picture in four colours, so that a tray showing it can be told apart;
+// with `first`, a plain one, which the icon starts with.
+zhost::PicturePtr CheckPicture(bool first) {
   auto picture = std::make_shared<zhost::Picture>();
   picture->width = picture->height = 16;
-  const std::uint32_t colours[4] = {0xFFFA36BEu, 0xFFFF0000u, 0xFF00C000u, 0xFFFFFFFFu};  // premultiplied ARGB
+  const std::uint32_t colours[4] = {0xFF36BEFAu, 0xFFFF0000u, 0xFF00C000u, 0xFFFFFFFFu};  // premultiplied ARGB
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) picture->pixels.push_back(colours[(y / 8) * 2 + x / 8]);
+    for (int x = 0; x < 16; ++x) picture->pixels.push_back(first ? 0xFF808080u : colours[(y / 8) * 2 + x / 8]);
   return picture;
 }
 
@@ -121,7 +122,7 @@ int RunTray() {
   OwnerSurface surface(owner);
   auto shell = MakeShell();
   QueueingEvents events;
-  std::unique_ptr<zhost::TrayIcon> icon = shell->AddTrayIcon(events, u"Zimbrel 托盘", CheckPicture());
+  std::unique_ptr<zhost::TrayIcon> icon = shell->AddTrayIcon(events, u"Zimbrel 托盘", CheckPicture(true));
   if (icon == nullptr) {
     Print("tray added none");
     return 1;
@@ -130,8 +131,15 @@ int RunTray() {
   Print("tray added 1");
   // Nothing new: the icon keeps its tip and picture, and is still there.
   Print(std::string("update ") + (icon->Update(u"", nullptr) ? "1" : "0"));
+  // The picture changes once the tray had a moment to dock the icon.
+  SetTimer(nullptr, 0, 1500, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd == nullptr && msg.message == WM_TIMER) {
+      KillTimer(nullptr, msg.wParam);
+      Print(std::string("picture ") + (icon->Update(u"", CheckPicture(false)) ? "1" : "0"));
+      continue;
+    }
     if (msg.hwnd == nullptr && msg.message == kTrayEvent) {
       auto event = static_cast<zhost::TrayEvent>(msg.wParam);
       Print(std::string("tray ") + EventName(event));
