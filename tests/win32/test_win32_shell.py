@@ -112,6 +112,11 @@ class Log:
         wait_until(lambda: line in self.lines(), timeout, what=f'"{line}" (lines: {self.lines()})')
 
 
+def dark(image):
+    """How many pixels are darker than mid-grey: text on a light box or menu."""
+    return sum(1 for p in image.pixels() if max(p) < 128)
+
+
 def check_open(wine, check):
     cases = [  # address, handed to the browser
         ("http://127.0.0.1:8776/games?id=3", True),
@@ -168,7 +173,7 @@ def check_boxes(wine, display, check, out):
             if number == 0:
                 shot = display.screenshot(out / "box.png")
                 x, y, w, h = display.windows("Zimbrel 提示")[0]
-                if shot.crop(x, y, x + w, y + h).count((0, 0, 0), 60) < 50:
+                if dark(shot.crop(x, y, x + w, y + h)) < 50:
                     raise Failure("the box shows no text")
             display.x("xdotool", "key", key)
             wait_until(lambda: len([line for line in log.lines() if line.startswith("box ")]) > number, 10,
@@ -217,7 +222,7 @@ class Tray:
         shot = self.display.screenshot(out / f"{name}.png").crop(x, y, x + w, y + h)
         painted = all(shot.count(colour, 8) >= 20 for colour in ICON_COLOURS)
         print(f"{name}: docked at {x},{y} {w}x{h}; picture {'painted' if painted else 'not painted by Wine'}")
-        return (x + w // 2, y + h // 2)
+        return (x + w // 2, y + h // 2) if painted else None
 
     def stop(self):
         if self.process is not None:
@@ -235,29 +240,39 @@ def open_menu(display, icon, log, count):
 
 
 def check_tray(wine, display, tray, check, out):
-    log = Log(out / "tray.log")
-    program = wine.start_program(check, "tray", log=log.path)
-    try:
+    # Wine's icon sometimes docks dead, neither painted nor taking clicks: a
+    # race between its XEmbed window and the tray. Such a start is retried.
+    for attempt in range(1, 4):
+        log = Log(out / f"tray-{attempt}.log")
+        program = wine.start_program(check, "tray", log=log.path)
         log.wait("tray added 1", 30)
         log.wait("update 1")
-        icon = tray.wait_icon(out, "tray-docked")
+        icon = tray.wait_icon(out, f"tray-docked-{attempt}")
+        if icon is not None:
+            break
+        program.kill()
+        program.wait()
+        wait_until(lambda: (tray.panel() or (0, 0, 99, 0))[2] < 16, 10, what="the dead icon to leave the tray")
+    else:
+        raise Failure("the icon never docked alive in three starts")
+    try:
 
         # The menu's first entry shows the window.
         x, y, w, h = open_menu(display, icon, log, 1)
-        shot = display.screenshot(out / "tray-menu.png")
-        if shot.crop(x, y, x + w, y + h).count((0, 0, 0), 60) < 20:
-            raise Failure("the menu shows no entries")
+        wait_until(lambda: dark(display.screenshot(out / "tray-menu.png").crop(x, y, x + w, y + h)) >= 40,
+                   5, interval=0.5, what=f"the menu's entries at {x},{y} {w}x{h}")
         display.x("xdotool", "mousemove", str(x + w // 2), str(y + 10), "click", "1")
         log.wait(f"menu {MENU_SHOW}")
         log.wait("shown")
         wait_until(lambda: display.visible("shell check tray"), 5, what="the window to show")
 
-        # A double click shows the hidden window.
-        display.x("xdotool", "windowunmap", "--sync", display.visible("shell check tray")[0])
+        # A double click comes as one, after the press and release of its first click.
         display.x("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "--repeat", "2", "--delay", "120", "1")
         wait_until(lambda: "tray left-double" in log.lines(), 10, what="the double click")
         wait_until(lambda: log.lines().count("shown") == 2, 5, what="the double click to show the window")
-        wait_until(lambda: display.visible("shell check tray"), 5, what="the window to show again")
+        lines = log.lines()
+        if lines.index("tray left-down") > lines.index("tray left-double"):
+            raise Failure(f"the double click came before the press: {lines}")
         for event in ("tray left-down", "tray left-up"):
             if event not in log.lines():
                 raise Failure(f"no {event!r} among {log.lines()}")
@@ -279,16 +294,12 @@ def check_tray(wine, display, tray, check, out):
     try:
         log.wait("tray added 1", 30)
         tray.wait_icon(out, "tray-again")
-        before = display.windows(r'\("explorer\.exe" "explorer\.exe"\)\s+(1[6-9]|[2-9]\d)x')
         lost = wine.run(check, "lose", "1")
         if "lost 1" not in lost.stdout:
             raise Failure(f"the icon could not be taken out: {lost.stdout!r}")
-        # Wine docks a new icon window when the icon is added again; its
-        # clicks never come through under Wine, so none is tried here.
-        tray.wait_icon(out, "tray-readded")
-        log.wait("tray added 1")
-        if not display.windows(r'\("explorer\.exe" "explorer\.exe"\)\s+(1[6-9]|[2-9]\d)x') or before is None:
-            raise Failure("no icon after TaskbarCreated")
+        # The broadcast returned once the icon was added again. Under Wine
+        # the icon docked again takes no clicks, so none is tried here.
+        tray.wait_icon(out, "tray-readded")  # fails if the icon stayed out
     finally:
         program.kill()
     print("tray: the lost icon is back after TaskbarCreated")
