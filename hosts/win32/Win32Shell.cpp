@@ -9,11 +9,19 @@
 #include <urlmon.h>
 #include <wininet.h>
 
-#include "Win32Text.h"
+#include "host/WideText.h"
+
+#include "Win32Parts.h"
+#include "Win32Surface.h"
 
 namespace zhost {
 
+std::unique_ptr<Shell> MakeWin32Shell(Win32Host&) { return std::make_unique<Win32Shell>(); }
+
 namespace {
+
+// Every surface of the layer is one of the host's windows.
+HWND WindowOf(Surface* surface) { return surface != nullptr ? static_cast<Win32Surface*>(surface)->Window() : nullptr; }
 
 UINT StyleOf(BoxType type) {
   UINT style = 0;

@@ -3,17 +3,13 @@
 // the notification area and the WebBrowser control's Internet cache.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "host/Host.h"
+#include "Win32Api.h"
 
-#include <windows.h>
-// windows.h names MessageBoxW MessageBox, which would rename the override.
-#undef MessageBox
+#include "host/Host.h"
 
 #include "Win32Tray.h"
 
@@ -21,9 +17,6 @@ namespace zhost {
 
 class Win32Shell final : public Shell {
  public:
-  // `windowOf` gives the window of one of the host's surfaces.
-  explicit Win32Shell(std::function<HWND(Surface*)> windowOf) : m_windowOf(std::move(windowOf)) {}
-
   BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
                        BoxType type) override;
   unsigned PopupMenu(Surface* owner, const std::vector<MenuItem>& items, Point screen) override;
@@ -35,9 +28,6 @@ class Win32Shell final : public Shell {
   void DropWebMemoryCache() override;
 
  private:
-  HWND WindowOf(Surface* surface) const { return surface != nullptr ? m_windowOf(surface) : nullptr; }
-
-  std::function<HWND(Surface*)> m_windowOf;
   Win32Tray m_tray;
 };
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "host/Host.h"
+#include "Win32Api.h"
 
-#include <windows.h>
+#include "host/Host.h"
 
 namespace zhost {
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Win32Picture.h"
+#include "Win32Painter.h"
 #include "Win32Tray.h"
-#include "Win32Text.h"
 
 namespace zhost {
 
@@ -57,7 +56,7 @@ void Win32TrayIcon::SetTip(const std::u16string& tip) {
 }
 
 HICON Win32TrayIcon::SetPicture(const PicturePtr& picture) {
-  HICON made = CreateIconOf(*picture);
+  HICON made = Win32Painter::IconOf(*picture);
   if (made == nullptr) return nullptr;  // the icon keeps the picture it had
   HICON old = m_hIcon;
   m_hIcon = made;

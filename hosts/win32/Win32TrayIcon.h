@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "host/Host.h"
+#include "Win32Api.h"
 
-#include <windows.h>
+#include "host/Host.h"
 #include <shellapi.h>
 
 namespace zhost {

@@ -1,35 +1,29 @@
-// The Windows host's shell services on their own, with a sink that prints
-// what they report and answer. Driven under Wine by test_win32_shell.py,
-// which sends real input and reads the lines.
+// The Windows host's shell services that the program cannot be made to use
+// under Wine, where no page is ever rendered, with a sink that prints what
+// they answer. Driven by test_win_shell.py, which sends real input and reads
+// the lines; the tray icon and its menu are tested on zimbrel.exe itself.
 //
-//   win32_shell_check tray           an icon in the notification area; its
-//                                    events are handled from a queue, as the
-//                                    layer does: a right press opens the menu
-//                                    "显示主窗口" / "退出", a double click or
-//                                    the first entry shows the owner window,
-//                                    "退出" ends the program
-//   win32_shell_check lose ID        takes the tray icon ID of the other
-//                                    process out of the notification area and
+//   win32_shell_check lose ID        takes the tray icon ID of the running
+//                                    program out of the notification area and
 //                                    broadcasts TaskbarCreated, as a new
 //                                    Explorer would
-//   win32_shell_check box TYPE...    one box after another over a shown window;
+//   win32_shell_check box TYPE...    one box after another, without an owner;
 //                                    TYPE is ok, okcancel or yesno
 //   win32_shell_check open ADDRESS...
 //   win32_shell_check cache ADDRESS  the cache folder, and what dropping the
 //                                    web cache leaves of a cached ADDRESS and
 //                                    of a cookie of it
 //
-// Lines: "tray added ID|none", "tray EVENT", "update 1|0", "picture 1|0", "menu COMMAND",
-// "shown", "box ANSWER", "open 1|0 ADDRESS", "cache FOLDER", "entry
-// present|gone|kept", "cookie kept|gone", "lost ID", "done".
+// Lines: "box ANSWER", "open 1|0 ADDRESS", "cache FOLDER", "entry
+// present|gone|kept", "cookie kept|gone", "lost 1|0", "done".
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Win32Shell.h"
-#include "Win32Text.h"
 #include "host/Text.h"
+#include "host/WideText.h"
 
 #include <shellapi.h>
 #include <wininet.h>
@@ -38,136 +32,13 @@ namespace {
 
 using zhost::FromWide;
 using zhost::Utf8;
-using zhost::Wide;
 
 void Print(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
 
-constexpr UINT kTrayEvent = WM_APP + 7;
-constexpr unsigned kShow = 1001;
-constexpr unsigned kExit = 1002;
-
-// The owner of boxes and menus: a plain window, standing for the launcher's.
-class OwnerSurface final : public zhost::Surface {
- public:
-  explicit OwnerSurface(HWND window) : m_hWnd(window) {}
-  HWND Window() const { return m_hWnd; }
-  void Place(const zhost::Rect&) override {}
-  void Show(zhost::SurfaceState) override {}
-  void SetTitle(const std::u16string&) override {}
-  void SetIcon(const zhost::PicturePtr&) override {}
-  void Invalidate(const zhost::Rect&) override {}
-  void BeginMove(zhost::Point) override {}
-  void BeginResize(zhost::ResizeEdge, zhost::Point) override {}
-  void TakeFocus() override {}
-  bool ShowsAt(zhost::Point) override { return false; }
-  std::unique_ptr<zhost::WebView> CreateWebView(zhost::WebViewEvents&, zhost::WindowId) override { return nullptr; }
-
- private:
-  HWND m_hWnd;
-};
-
-HWND CreateOwner(const wchar_t* title) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hbrBackground = CreateSolidBrush(RGB(0x36, 0xBE, 0xFA));
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.lpszClassName = L"ShellCheckOwner";
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, 100, 100, 400, 200, nullptr,
-                         nullptr, windowClass.hInstance, nullptr);
-}
-
-std::unique_ptr<zhost::Win32Shell> MakeShell() {
-  return std::make_unique<zhost::Win32Shell>(
-      [](zhost::Surface* surface) { return static_cast<OwnerSurface*>(surface)->Window(); });
-}
-
-const char* EventName(zhost::TrayEvent event) {
-  switch (event) {
-    case zhost::TrayEvent::LeftDown: return "left-down";
-    case zhost::TrayEvent::LeftUp: return "left-up";
-    case zhost::TrayEvent::LeftDouble: return "left-double";
-    case zhost::TrayEvent::RightDown: return "right-down";
-    case zhost::TrayEvent::RightUp: return "right-up";
-    case zhost::TrayEvent::Move: return "move";
-  }
-  return "?";
-}
-
-// Queues the icon's events for the loop, as the layer posts its callback message.
-class QueueingEvents final : public zhost::TrayEvents {
- public:
-  void OnTrayEvent(zhost::TrayEvent event) override {
-    PostThreadMessageW(GetCurrentThreadId(), kTrayEvent, static_cast<WPARAM>(event), 0);
-  }
-};
-
-// A picture in four colours, so that a tray showing it can be told apart;
-// with `first`, a plain one, which the icon starts with.
-zhost::PicturePtr CheckPicture(bool first) {
-  auto picture = std::make_shared<zhost::Picture>();
-  picture->width = picture->height = 16;
-  const std::uint32_t colours[4] = {0xFF36BEFAu, 0xFFFF0000u, 0xFF00C000u, 0xFFFFFFFFu};  // premultiplied ARGB
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) picture->pixels.push_back(first ? 0xFF808080u : colours[(y / 8) * 2 + x / 8]);
-  return picture;
-}
-
-int RunTray() {
-  HWND owner = CreateOwner(L"shell check tray");
-  OwnerSurface surface(owner);
-  auto shell = MakeShell();
-  QueueingEvents events;
-  std::unique_ptr<zhost::TrayIcon> icon = shell->AddTrayIcon(events, u"Zimbrel 托盘", CheckPicture(true));
-  if (icon == nullptr) {
-    Print("tray added none");
-    return 1;
-  }
-  // The icon has one id, the first.
-  Print("tray added 1");
-  // Nothing new: the icon keeps its tip and picture, and is still there.
-  Print(std::string("update ") + (icon->Update(u"", nullptr) ? "1" : "0"));
-  // The picture changes once the tray had a moment to dock the icon.
-  SetTimer(nullptr, 0, 1500, nullptr);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == WM_TIMER) {
-      KillTimer(nullptr, msg.wParam);
-      Print(std::string("picture ") + (icon->Update(u"", CheckPicture(false)) ? "1" : "0"));
-      continue;
-    }
-    if (msg.hwnd == nullptr && msg.message == kTrayEvent) {
-      auto event = static_cast<zhost::TrayEvent>(msg.wParam);
-      Print(std::string("tray ") + EventName(event));
-      bool show = event == zhost::TrayEvent::LeftDouble;
-      if (event == zhost::TrayEvent::RightDown) {
-        POINT at;
-        GetCursorPos(&at);
-        unsigned chosen = shell->PopupMenu(&surface, {{kShow, u"显示主窗口"}, {0, u""}, {kExit, u"退出"}},
-                                           zhost::Point{at.x, at.y});
-        Print("menu " + std::to_string(chosen));
-        if (chosen == kExit) break;
-        show = chosen == kShow;
-      }
-      if (show) {
-        ShowWindow(owner, SW_SHOWNORMAL);
-        Print("shown");
-      }
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  icon.reset();
-  shell.reset();
-  DestroyWindow(owner);
-  Print("done");
-  return 0;
-}
+std::unique_ptr<zhost::Shell> MakeShell() { return std::make_unique<zhost::Win32Shell>(); }
 
 int RunLose(const wchar_t* id) {
   HWND tray = FindWindowW(L"ZimbrelTrayWindow", nullptr);
@@ -185,9 +56,6 @@ int RunLose(const wchar_t* id) {
 }
 
 int RunBoxes(int count, wchar_t** types) {
-  HWND owner = CreateOwner(L"shell check boxes");
-  ShowWindow(owner, SW_SHOWNORMAL);
-  OwnerSurface surface(owner);
   auto shell = MakeShell();
   for (int i = 0; i < count; ++i) {
     std::wstring type = types[i];
@@ -196,11 +64,10 @@ int RunBoxes(int count, wchar_t** types) {
                   : type == L"yesno"  ? zhost::BoxType::Buttons::YesNo
                                       : zhost::BoxType::Buttons::Ok;
     box.icon = zhost::BoxType::Icon::Question;
-    zhost::BoxAnswer answer = shell->MessageBox(&surface, u"确定要清除缓存吗？", u"Zimbrel 提示", box);
+    zhost::BoxAnswer answer = shell->MessageBox(nullptr, u"确定要清除缓存吗？", u"Zimbrel 提示", box);
     const char* names[] = {"ok", "cancel", "yes", "no"};
     Print(std::string("box ") + names[static_cast<int>(answer)]);
   }
-  DestroyWindow(owner);
   Print("done");
   return 0;
 }
@@ -248,11 +115,10 @@ int RunCache(const wchar_t* address) {
 
 int wmain(int argc, wchar_t** argv) {
   std::wstring mode = argc > 1 ? argv[1] : L"";
-  if (mode == L"tray") return RunTray();
   if (mode == L"lose" && argc == 3) return RunLose(argv[2]);
   if (mode == L"box") return RunBoxes(argc - 2, argv + 2);
   if (mode == L"open") return RunOpen(argc - 2, argv + 2);
   if (mode == L"cache" && argc == 3) return RunCache(argv[2]);
-  std::fprintf(stderr, "usage: win32_shell_check tray | lose ID | box TYPE... | open ADDRESS... | cache ADDRESS\n");
+  std::fprintf(stderr, "usage: win32_shell_check lose ID | box TYPE... | open ADDRESS... | cache ADDRESS\n");
   return 2;
 }
