@@ -14,6 +14,8 @@ SetCompressor /SOLID lzma
 
 !define NAME "Tolvo星澜"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\com.tolvo.Zimbrel"
+; Written by the program's web view at each start (the control's document mode).
+!define EMULATION_KEY "Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
 
 Name "${NAME}"
 OutFile "${ZIMBREL_OUT}"
@@ -68,4 +70,5 @@ Section "Uninstall"
   ; Only an empty folder goes: files the user put there stay.
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegValue HKCU "${EMULATION_KEY}" "zimbrel.exe"
 SectionEnd
