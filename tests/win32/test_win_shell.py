@@ -61,13 +61,9 @@ def main():
     out = Path(args.out).resolve()
     wine.shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
-    xvfb = e2e.Xvfb()
-    wm = None
-    check = None
+    desktop = wine.Desktop(out)
     try:
-        display = xvfb.start()
-        wm = e2e.WindowManager(display, out / "config")
-        wm.start()
+        display = desktop.start()
         check = Check(ours.shell_check, args.prefix, display, out)
 
         def x(*command):
@@ -156,9 +152,7 @@ def main():
         ])
     finally:
         subprocess.run(["wineserver", "-k"], env=wine.wine_env(args.prefix), capture_output=True)
-        if wm is not None:
-            wm.stop()
-        xvfb.stop()
+        desktop.stop()
 
 
 if __name__ == "__main__":

@@ -59,8 +59,10 @@ def main():
         win = session.wait_window()
 
         def hide():
-            # The window has the keyboard: a click on its free surface between the links.
-            session.click(win[0] + 400, win[1] + 30)
+            # Into the page: its keys pass the program's filter first. (A
+            # press on the free surface would start the system's move loop,
+            # which takes Escape for itself.)
+            session.click(win[0] + win[2] // 2, win[1] + win[3] // 2)
             time.sleep(0.3)
             session.key("Escape")
             e2e.wait_until(lambda: session.window() is None, 5, what="Escape to hide the window")

@@ -170,6 +170,40 @@ def windows_where(session, pattern, with_id=False):
     return found
 
 
+class Desktop:
+    """A display of its own with openbox, for Wine programs that a test runs
+    itself (not zimbrel.exe: WineSession starts that)."""
+
+    def __init__(self, out):
+        self.out = Path(out)
+        self.xvfb = self.window_manager = None
+        self.display = None
+
+    def start(self):
+        for attempt in (1, 2):
+            self.xvfb = e2e.Xvfb()
+            self.display = self.xvfb.start()
+            self.window_manager = e2e.WindowManager(self.display, self.out / "config")
+            try:
+                self.window_manager.start()
+                return self.display
+            except Failure as e:
+                # As in WineSession.start: openbox now and then gone at once
+                # on a display just made; a second display then works.
+                self.stop()
+                if attempt == 2:
+                    raise
+                print(f"{e}; once more on a new display", file=sys.stderr)
+
+    def stop(self):
+        if self.window_manager is not None:
+            self.window_manager.stop()
+            self.window_manager = None
+        if self.xvfb is not None:
+            self.xvfb.stop()
+            self.xvfb = None
+
+
 class WineSession(e2e.Session):
     """zimbrel.exe under Wine in `prefix`, on a display of its own with
     openbox and a tray (trayer) along the bottom: a panel, whose room the
