@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program with mingw-w64 into build-windows/:
-# build-windows/bin/zimbrel.exe, one self-contained executable.
+# Cross-builds the Windows program with mingw-w64 into build-windows/ and
+# packages it there: build-windows/bin/zimbrel.exe, one self-contained
+# executable; zimbrel-VERSION-windows-x64.zip, the portable program; and
+# zimbrel-VERSION-setup.exe, its installer (scripts/package-windows.sh).
 # Usage: scripts/build-windows.sh [extra CMake arguments, e.g.
 #        -DZIMBREL_PORTAL_BASE=https://portal.example]
 set -euo pipefail
@@ -14,3 +16,4 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmak
   "${launcher[@]}" "$@" >/dev/null
 cmake --build build-windows -j "$(nproc)"
 echo "build-windows/bin/zimbrel.exe"
+scripts/package-windows.sh build-windows/bin/zimbrel.exe | sed "s|^$PWD/||"

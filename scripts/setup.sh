@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev x11-apps
   xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox weston
   openssl iproute2
-  mingw-w64 wine wine64 trayer
+  mingw-w64 wine wine64 nsis zip trayer
 )
 
 missing=()

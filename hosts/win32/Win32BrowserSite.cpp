@@ -1,5 +1,7 @@
 #include "Win32BrowserSite.h"
 
+#include "host/WideText.h"
+
 #include <exdispid.h>
 
 #include "Win32WebView.h"
@@ -12,7 +14,7 @@ namespace {
 std::u16string TextOf(const VARIANT& v) {
   const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) ? v.pvarVal : &v;
   if (p == nullptr || p->vt != VT_BSTR || p->bstrVal == nullptr) return u"";
-  return std::u16string(reinterpret_cast<const char16_t*>(p->bstrVal), SysStringLen(p->bstrVal));
+  return FromWide(p->bstrVal, SysStringLen(p->bstrVal));
 }
 
 IDispatch* DispatchOf(const VARIANT& v) { return v.vt == VT_DISPATCH ? v.pdispVal : nullptr; }

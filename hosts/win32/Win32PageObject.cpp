@@ -1,5 +1,7 @@
 #include "Win32PageObject.h"
 
+#include "host/WideText.h"
+
 #include "Win32BrowserSite.h"
 
 namespace zhost {
@@ -25,7 +27,7 @@ bool Accepts(PageValue::Kind kind, const VARIANT& v, PageValue* out) {
     case PageValue::Kind::String:
       if (v.vt != VT_BSTR) return false;
       if (v.bstrVal != nullptr)
-        out->text.assign(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal));
+        out->text = FromWide(v.bstrVal, SysStringLen(v.bstrVal));
       return true;
     case PageValue::Kind::Object: return false;
   }
@@ -56,8 +58,7 @@ void Win32PageObject::ToVariant(const PageValue& value, Win32BrowserSite* site, 
       break;
     case PageValue::Kind::String:
       out->vt = VT_BSTR;
-      out->bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(value.text.data()),
-                                       static_cast<UINT>(value.text.size()));
+      out->bstrVal = SysAllocStringLen(Wide(value.text), static_cast<UINT>(value.text.size()));
       break;
     case PageValue::Kind::Object:
       out->vt = VT_DISPATCH;
@@ -87,7 +88,7 @@ const PageMethod* Win32PageObject::MethodOf(DISPID id) const {
 
 DISPID Win32PageObject::IdOf(const wchar_t* name) const {
   if (name == nullptr || m_methods == nullptr) return DISPID_UNKNOWN;
-  std::u16string wanted(reinterpret_cast<const char16_t*>(name));
+  std::u16string wanted = FromWide(name);
   // Exact names only, as scripts write them.
   for (size_t i = 0; i < m_methods->size(); ++i)
     if ((*m_methods)[i].name == wanted) return static_cast<DISPID>(i) + 1;
@@ -180,8 +181,7 @@ HRESULT Win32PageObject::GetMemberProperties(DISPID id, DWORD fetch, DWORD* prop
 HRESULT Win32PageObject::GetMemberName(DISPID id, BSTR* name) {
   if (name == nullptr) return E_POINTER;
   const PageMethod* method = MethodOf(id);
-  *name = method != nullptr ? SysAllocStringLen(reinterpret_cast<const OLECHAR*>(method->name.data()),
-                                                static_cast<UINT>(method->name.size()))
+  *name = method != nullptr ? SysAllocStringLen(Wide(method->name), static_cast<UINT>(method->name.size()))
                             : nullptr;
   return method != nullptr ? S_OK : DISP_E_UNKNOWNNAME;
 }

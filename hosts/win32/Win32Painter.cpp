@@ -1,5 +1,7 @@
 #include "Win32Painter.h"
 
+#include "host/WideText.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -121,7 +123,7 @@ void Win32Painter::DrawText(const std::u16string& text, const Rect& rc, const Fo
   SetTextColor(m_dc, color);
   SetBkMode(m_dc, TRANSPARENT);
   RECT r{rc.left, rc.top, rc.right, rc.bottom};
-  ::DrawTextW(m_dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &r,
+  ::DrawTextW(m_dc, Wide(text), static_cast<int>(text.size()), &r,
             TextFormatOf(format));
   SelectObject(m_dc, old);
 }
@@ -159,20 +161,29 @@ HBITMAP Win32Painter::BitmapOf(const Picture& picture) {
 
 HICON Win32Painter::IconOf(const Picture& picture) {
   if (picture.Empty()) return nullptr;
-  // Icons take straight alpha.
+  // Icons take straight alpha; the layer's pictures are premultiplied.
   Picture straight = picture;
   for (std::uint32_t& p : straight.pixels) {
     std::uint32_t a = p >> 24;
-    if (a == 0 || a == 0xFF) continue;
-    auto channel = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a) << shift; };
+    if (a == 0xFF) continue;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    auto channel = [&](int shift) {
+      return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+    };
     p = (a << 24) | channel(16) | channel(8) | channel(0);
   }
   HBITMAP color = BitmapOf(straight);
-  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, nullptr);
+  // Drawing goes by the alpha; the mask, all opaque (a bitmap made without
+  // bits holds whatever was there), is for whoever ignores it.
+  std::vector<std::uint8_t> opaque(static_cast<size_t>((picture.width + 15) / 16) * 2 * picture.height, 0);
+  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, opaque.data());
   ICONINFO info{TRUE, 0, 0, mask, color};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(color);
+  HICON icon = mask != nullptr && color != nullptr ? CreateIconIndirect(&info) : nullptr;
+  if (mask != nullptr) DeleteObject(mask);
+  if (color != nullptr) DeleteObject(color);
   return icon;
 }
 

@@ -1,5 +1,7 @@
 #include "Win32Surface.h"
 
+#include "host/WideText.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -211,7 +213,7 @@ void Win32Surface::OnWindowPosChanged(const WINDOWPOS&) {
 }
 
 void Win32Surface::SetTitle(const std::u16string& title) {
-  SetWindowTextW(m_hwnd, reinterpret_cast<const wchar_t*>(title.c_str()));
+  SetWindowTextW(m_hwnd, Wide(title));
 }
 
 void Win32Surface::SetIcon(const PicturePtr& icon) {

@@ -1,5 +1,7 @@
 #include "Win32WebView.h"
 
+#include "host/WideText.h"
+
 #include <algorithm>
 
 #include "Win32BrowserSite.h"
@@ -36,12 +38,11 @@ std::vector<Win32WebView*>& Views() {
 HHOOK g_focusHook = nullptr;
 
 BSTR NewBstr(const std::u16string& text) {
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
+  return SysAllocStringLen(Wide(text), static_cast<UINT>(text.size()));
 }
 
 std::u16string TakeBstr(BSTR text) {
-  std::u16string out;
-  if (text != nullptr) out.assign(reinterpret_cast<const char16_t*>(text), SysStringLen(text));
+  std::u16string out = FromWide(text, SysStringLen(text));
   SysFreeString(text);
   return out;
 }

@@ -25,6 +25,7 @@ import zimbrel_wine as wine
 from zimbrel_wine import Failure, Window, e2e
 
 BOX_TITLE = "清除缓存"
+WININET_INDEX = Path("Content.IE5/index.dat")
 
 
 def could_not_delete(count):
@@ -126,6 +127,13 @@ def main():
                 session.key("Return")
                 e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the report to close")
             left, kept_folders = tree(cache)
+            # Once the files are gone, the program drops the web control's
+            # entries from WinINet's index, which Wine's WinINet then writes
+            # anew in the cache folder: the system's own file, made after the
+            # walk.
+            left -= {WININET_INDEX}
+            kept_folders -= {WININET_INDEX.parent}
+            folders -= {WININET_INDEX.parent}
             stayed = {Path(n) for n in held["read-only"] + [held["link"]]}
             if left != stayed:
                 raise Failure(f"left in the cache: {sorted(map(str, left))}, expected only "

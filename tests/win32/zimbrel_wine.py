@@ -12,6 +12,7 @@ Standard library only.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -118,11 +119,89 @@ class Tray:
         wait_until(lambda: (work_area(self.session) or (0, 0, 0, screen_height))[3] == screen_height - TRAY_HEIGHT,
                    10, what="the tray's panel")
 
+    def panel(self):
+        """The panel's (x, y, width, height), or None."""
+        found = windows_where(self.session, r'\("panel" "trayer"\)')
+        return found[0] if found else None
+
+    def icon(self, with_id=False):
+        """The (x, y, width, height) of the program's icon docked in the
+        panel (a window of Wine's explorer inside it), or None; with
+        `with_id`, its X window id too."""
+        panel = self.panel()
+        if panel is None:
+            return None
+        x, y, w, h = panel
+        # Wine also keeps top-level windows of its own over the panel's
+        # rectangle: the icon is the one smaller than the panel.
+        icons = [i for i in windows_where(self.session, r'\("explorer\.exe" "explorer\.exe"\)', with_id=True)
+                 if 16 <= i[2] < w and 16 <= i[3] <= h and x <= i[0] < x + w and y <= i[1] < y + h]
+        if not icons:
+            return None
+        return icons[0] if with_id else icons[0][:4]
+
+    def painted(self, image, icon):
+        """Whether the icon shows a picture over the panel's own colour:
+        pixels of the icon that differ from the panel left of it."""
+        x, y, w, h = icon
+        background = image.pixel(max(0, x - 2), y + h // 2)
+        region = image.crop(x, y, x + w, y + h)
+        return sum(1 for p in region.pixels() if not e2e.near(p, background, 24)) >= w * h // 8
+
     def stop(self):
         if self.process is not None and self.process.poll() is None:
             self.process.terminate()
             self.process.wait(5)
         self.process = None
+
+
+def windows_where(session, pattern, with_id=False):
+    """(x, y, width, height) of the windows whose line in xwininfo's tree
+    matches `pattern`, at their absolute place on the screen; with
+    `with_id`, their X window id after them."""
+    tree = session.x("xwininfo", "-root", "-tree", check=False).stdout
+    found = []
+    for line in tree.splitlines():
+        if re.search(pattern, line):
+            m = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+            if m:
+                w, h, x, y = map(int, m.groups())
+                found.append((x, y, w, h, line.split()[0]) if with_id else (x, y, w, h))
+    return found
+
+
+class Desktop:
+    """A display of its own with openbox, for Wine programs that a test runs
+    itself (not zimbrel.exe: WineSession starts that)."""
+
+    def __init__(self, out):
+        self.out = Path(out)
+        self.xvfb = self.window_manager = None
+        self.display = None
+
+    def start(self):
+        for attempt in (1, 2):
+            self.xvfb = e2e.Xvfb()
+            self.display = self.xvfb.start()
+            self.window_manager = e2e.WindowManager(self.display, self.out / "config")
+            try:
+                self.window_manager.start()
+                return self.display
+            except Failure as e:
+                # As in WineSession.start: openbox now and then gone at once
+                # on a display just made; a second display then works.
+                self.stop()
+                if attempt == 2:
+                    raise
+                print(f"{e}; once more on a new display", file=sys.stderr)
+
+    def stop(self):
+        if self.window_manager is not None:
+            self.window_manager.stop()
+            self.window_manager = None
+        if self.xvfb is not None:
+            self.xvfb.stop()
+            self.xvfb = None
 
 
 class WineSession(e2e.Session):
@@ -131,8 +210,8 @@ class WineSession(e2e.Session):
     work area leaves out, as on a desktop (a window as big as the whole
     screen would be Wine's full-screen case, which grabs the pointer)."""
 
-    def __init__(self, exe, portal_base, out_dir, prefix, tray=True):
-        super().__init__(exe, portal_base, out_dir, display=None, window_manager=True)
+    def __init__(self, exe, portal_base, out_dir, prefix, tray=True, portal=None):
+        super().__init__(exe, portal_base, out_dir, display=None, window_manager=True, portal=portal)
         self.prefix = Path(prefix)
         self.want_tray = tray
         self.tray = None

@@ -8,24 +8,18 @@
 #include <windows.h>
 
 #include "host/Text.h"
+#include "host/WideText.h"
 
 namespace zplat::fs {
 
 namespace {
 
 // The layer's UTF-8 path with "/" between folders, as Windows reads it.
-std::wstring Wide(const std::string& path) {
-  std::u16string text = zhost::Utf16(path);
-  std::wstring wide(text.begin(), text.end());
+std::wstring WindowsPath(const std::string& path) {
+  std::wstring wide = zhost::Wide(zhost::Utf16(path));
   for (wchar_t& c : wide)
     if (c == L'/') c = L'\\';
   return wide;
-}
-
-std::string Narrow(const wchar_t* name) {
-  std::u16string text;
-  for (const wchar_t* p = name; *p != 0; ++p) text.push_back(static_cast<char16_t>(*p));
-  return zhost::Utf8(text);
 }
 
 // What the layer sees: a link is a reparse point and never a folder.
@@ -53,7 +47,7 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 bool Folder::Open(std::string path) {
   Close();
   // The folder itself (FILE_FLAG_OPEN_REPARSE_POINT): a link to one is refused below.
-  HANDLE h = CreateFileW(Wide(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+  HANDLE h = CreateFileW(WindowsPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -75,27 +69,27 @@ void Folder::Close() {
 }
 
 bool Folder::List(const std::string& mask, const EachEntry& each) const {
-  std::wstring pattern = Wide(m_path + "/" + mask);
+  std::wstring pattern = WindowsPath(m_path + "/" + mask);
   WIN32_FIND_DATAW data{};
   HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                  FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;  // nothing matches
   do {
     // The listing carries every attribute, the read-only bit included.
-    each(Narrow(data.cFileName).c_str(), Model(data.dwFileAttributes), true);
+    each(zhost::Utf8(zhost::FromWide(data.cFileName)).c_str(), Model(data.dwFileAttributes), true);
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return true;
 }
 
 std::optional<Attributes> Folder::AttributesOf(const char* name) const {
-  DWORD attributes = GetFileAttributesW(Wide(m_path + "/" + name).c_str());
+  DWORD attributes = GetFileAttributesW(WindowsPath(m_path + "/" + name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return Model(attributes);
 }
 
-bool Folder::RemoveFile(const char* name) const { return RemoveAt(Wide(m_path + "/" + name)); }
+bool Folder::RemoveFile(const char* name) const { return RemoveAt(WindowsPath(m_path + "/" + name)); }
 
-bool RemoveFile(const char* path) { return RemoveAt(Wide(path)); }
+bool RemoveFile(const char* path) { return RemoveAt(WindowsPath(path)); }
 
 }  // namespace zplat::fs
