@@ -8,7 +8,6 @@ link is not walked and the box says the cache was not cleared.
 The box's text is read as a person would take it: Ctrl+C in the box copies
 it, as on Windows, and the x_selection helper reads the clipboard."""
 
-import argparse
 import os
 import sys
 
@@ -33,11 +32,7 @@ def tree(folder):
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--selection", required=True, help="the x_selection helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"selection": "the x_selection helper"})
     with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
         win = Window(session.wait_window())
         e2e.wait_game_centre(session, win)
@@ -53,12 +48,12 @@ def main():
             return asked
 
         def clipboard():
-            read = session.x(ours.selection, "CLIPBOARD", check=False)
+            read = session.x(args.selection, "CLIPBOARD", check=False)
             return read.stdout if read.returncode == 0 else None
 
         def box_says(expected):
             """Copies the open box's text and compares it."""
-            session.x(ours.selection, "--clear", "CLIPBOARD")
+            session.x(args.selection, "--clear", "CLIPBOARD")
             session.key("ctrl+c")
             text = e2e.wait_until(clipboard, 5, what="the box's text on the clipboard")
             if text != expected:

@@ -13,7 +13,6 @@ launcher opens in a tab through the script bridge; the same server answers
 /e2e/dl/ with the downloads. Openbox gives the dialogs focus, as a desktop
 does; the dialogs are driven with real keys."""
 
-import argparse
 import random
 import socket
 import sys
@@ -343,16 +342,12 @@ class DownloadChecks(PageView):
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--selection", required=True, help="the x_selection helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"selection": "the x_selection helper"})
     portal = DownloadPortal(urllib.parse.urlsplit(args.portal).port or 80,
                             {"/zimbrel.php": "/e2e/downloads.html"})
     with DownloadSession(args.binary, args.portal, args.out, args.display, window_manager=True,
                          portal=portal) as session:
-        code = DownloadChecks(session, portal, ours.selection).run()
+        code = DownloadChecks(session, portal, args.selection).run()
         if code != 0:
             print(session.log()[-4000:], file=sys.stderr)
         return code

@@ -17,7 +17,6 @@ demo-site/e2e/fullscreen.html. Without a window manager GDK stands in for
 one; the round trips run again under openbox (when installed), there also
 from a maximized window."""
 
-import argparse
 import sys
 import time
 import urllib.parse
@@ -248,11 +247,7 @@ def session_run(args, watcher, portal, out, window_manager, checks):
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
     bench = "/e2e/bench.html?open=" + urllib.parse.quote("/e2e/fullscreen.html", safe="")
     port = urllib.parse.urlsplit(args.portal).port or 80
     runs = [("plain", False, [BOSS_KEY, OWN_EXIT, ANOTHER_TAB, HIDDEN_REQUEST])]
@@ -262,7 +257,7 @@ def main():
         print("no window manager (openbox) installed: its round trips are not run", flush=True)
     code = 0
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     try:
         bus.start()
         watcher.start()

@@ -8,7 +8,6 @@ goes, the hidden window shows minimized, and a watcher that comes back
 withdraws it again, its icon being the way back.
 Skipped when no window manager (openbox) is installed."""
 
-import argparse
 import os
 import re
 import signal
@@ -68,14 +67,10 @@ class SecondStart:
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
 
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     try:
         bus.start()
         with e2e.Session(args.binary, args.portal, args.out, args.display, window_manager=True) as session:

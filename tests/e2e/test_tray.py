@@ -7,7 +7,6 @@ entries show the hidden window (one command per click) or end the program;
 ContextMenu opens the menu, whose first entry shows the window and whose "退出"
 ends the program and takes the item off the bus."""
 
-import argparse
 import os
 import queue
 import re
@@ -57,10 +56,8 @@ class Helper:
                 return line
 
     def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait(5)
-            self.process = None
+        e2e.end(self.process)
+        self.process = None
 
 
 class Watcher(Helper):
@@ -225,14 +222,10 @@ def clicked(number):
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
 
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     try:
         bus.start()
         watcher.start()

@@ -5,7 +5,6 @@ watcher that appears takes the icon over, and when it goes the icon docks
 again; a right click opens the menu, which its release leaves open and whose
 "退出" ends the program."""
 
-import argparse
 import os
 import sys
 
@@ -18,15 +17,10 @@ PANEL = (1220, 960, 40, 40)  # where the tray shows its icons, away from the win
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    extra.add_argument("--tray", required=True, help="the xembed_tray helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper", "tray": "the xembed_tray helper"})
 
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     xvfb = tray = None
     try:
         bus.start()
@@ -34,7 +28,7 @@ def main():
         if not display:
             xvfb = e2e.Xvfb()
             display = xvfb.start()
-        tray = Helper([ours.tray, str(PANEL[0]), str(PANEL[1])], env=dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1"))
+        tray = Helper([args.tray, str(PANEL[0]), str(PANEL[1])], env=dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1"))
         tray.start()
         with e2e.Session(args.binary, args.portal, args.out, display) as session:
             return run_checks(session, watcher, tray)

@@ -12,7 +12,6 @@ its size, and so does weston's window switcher, after which the program
 knows its window is back; a window minimized while maximized comes back
 maximized. Skipped when weston is not installed."""
 
-import argparse
 import sys
 
 import zimbrel_e2e as e2e
@@ -21,17 +20,13 @@ from zimbrel_e2e import Failure, SessionBus, Window
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
     if not e2e.Weston.available():
         print("no Wayland compositor (weston) installed", file=sys.stderr)
         return e2e.SKIP
 
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     try:
         bus.start()
         watcher.start()

@@ -15,7 +15,6 @@ window switcher brings it back; a second start brings it back too and ends,
 and the program knows its window is shown again: Escape minimizes it again.
 Skipped when weston is not installed."""
 
-import argparse
 import os
 import sys
 
@@ -28,17 +27,13 @@ NOT_SUPPORTED = "org.freedesktop.DBus.Error.NotSupported"
 
 
 def main():
-    extra = argparse.ArgumentParser(add_help=False)
-    extra.add_argument("--watcher", required=True, help="the sni_watcher helper")
-    ours, rest = extra.parse_known_args()
-    sys.argv[1:] = rest
-    args = e2e.arguments(__doc__)
+    args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
     if not e2e.Weston.available():
         print("no Wayland compositor (weston) installed", file=sys.stderr)
         return e2e.SKIP
 
     bus = SessionBus()
-    watcher = Watcher(ours.watcher)
+    watcher = Watcher(args.watcher)
     try:
         bus.start()
         watcher.start()

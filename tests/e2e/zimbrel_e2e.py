@@ -153,6 +153,18 @@ def bitmap(number):
 # ---- Processes ----
 
 
+def end(process):
+    """Ends a helper process that may have ended already: asked first, then killed."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def wait_until(probe, timeout, interval=0.25, what="condition"):
     """Calls `probe` until it returns something true; returns that, or raises Failure."""
     deadline = time.monotonic() + timeout
@@ -189,13 +201,7 @@ class Xvfb:
         return self.display
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process)
         self.process = None
 
 
@@ -249,9 +255,7 @@ class WindowManager:
         wait_until(running, 10, what="the window manager")
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(5)
+        end(self.process)
         self.process = None
 
 
@@ -293,10 +297,8 @@ class SessionBus:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
 
     def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait(5)
-            self.process = None
+        end(self.process)
+        self.process = None
         if self.folder is not None:
             self.folder.cleanup()
             self.folder = None
@@ -382,13 +384,7 @@ focus-animation=none
         self.x("xdotool", "windowfocus", "--sync", wid)
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process)
         self.process = None
 
     def switcher(self):
@@ -802,9 +798,12 @@ def wait_laid_out(session, win, name, maximized=False):
         raise Failure("the page does not fill the page area: " + describe(measures)) from None
 
 
-def arguments(description):
-    """The command line every end-to-end test takes."""
+def arguments(description, helpers=None):
+    """The command line every end-to-end test takes, plus a required option
+    for each of `helpers` ({name: help}): the test's helper programs."""
     parser = argparse.ArgumentParser(description=description)
+    for name, text in (helpers or {}).items():
+        parser.add_argument(f"--{name}", required=True, help=text)
     parser.add_argument("--binary", required=True, help="the zimbrel program")
     parser.add_argument("--portal", default="http://127.0.0.1:8765", help="the portal base address it was built with")
     parser.add_argument("--out", required=True, help="folder for screenshots and logs")

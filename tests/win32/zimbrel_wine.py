@@ -149,9 +149,7 @@ class Tray:
         return sum(1 for p in region.pixels() if not e2e.near(p, background, 24)) >= w * h // 8
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(5)
+        e2e.end(self.process)
         self.process = None
 
 
