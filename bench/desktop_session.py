@@ -152,7 +152,12 @@ class Run:
         raise Failure(f"{self.name}: the game centre did not show within {timeout} s")
 
     def xdo(self, *args):
-        return subprocess.run(["xdotool", *args], env={"DISPLAY": self.display}, capture_output=True, text=True)
+        try:
+            return subprocess.run(["xdotool", *args], env={"DISPLAY": self.display}, capture_output=True, text=True,
+                                  timeout=15)
+        except subprocess.TimeoutExpired:
+            # xdotool waits for ever on a display that went away.
+            raise Failure(f"xdotool {args[0]} did not answer on {self.display}")
 
     def window(self, timeout=30):
         """(x, y, width, height) of the program's largest visible window."""

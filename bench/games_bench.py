@@ -71,6 +71,9 @@ def measure(name, command, env, page, portal, xvfb, work, warmup, seconds, shot)
     cpu.start()
     server.start()
     try:
+        time.sleep(1)
+        if not run.alive():
+            raise Failure(f"{name} exited with {run.process.returncode}")
         run.rest_pointer()
         win = run.window()
         if name.startswith("minibrowser") and win[2:] != WINDOW:
