@@ -48,11 +48,12 @@ class Xvfb:
 class Portal:
     """timed_portal.py on a port of our own, and its log."""
 
-    def __init__(self, port, log):
+    def __init__(self, port, log, redirects=None):
         self.log = Path(log)
         self.log.write_text("")
+        extra = [f"--redirect={source}={target}" for source, target in (redirects or {}).items()]
         self.process = subprocess.Popen([sys.executable, str(HERE / "timed_portal.py"), "--port", str(port),
-                                         "--log", str(self.log)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                         "--log", str(self.log), *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         text=True, start_new_session=True)
         line = self.process.stdout.readline()
         if not line.startswith("serving"):
@@ -108,7 +109,7 @@ def stop_process(process, grace=5):
 class Run:
     """One program started with fresh folders on the display."""
 
-    def __init__(self, name, command, display, work):
+    def __init__(self, name, command, display, work, extra_env=None):
         self.name = name
         self.display = display
         self.home = Path(work) / f"{name}-home"
@@ -128,6 +129,7 @@ class Run:
             "XDG_RUNTIME_DIR": str(self.home / "runtime"),
             "NO_AT_BRIDGE": "1",
         })
+        env.update(extra_env or {})
         self.log = open(self.home / "output.log", "wb")
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
@@ -150,7 +152,12 @@ class Run:
         raise Failure(f"{self.name}: the game centre did not show within {timeout} s")
 
     def xdo(self, *args):
-        return subprocess.run(["xdotool", *args], env={"DISPLAY": self.display}, capture_output=True, text=True)
+        try:
+            return subprocess.run(["xdotool", *args], env={"DISPLAY": self.display}, capture_output=True, text=True,
+                                  timeout=15)
+        except subprocess.TimeoutExpired:
+            # xdotool waits for ever on a display that went away.
+            raise Failure(f"xdotool {args[0]} did not answer on {self.display}")
 
     def window(self, timeout=30):
         """(x, y, width, height) of the program's largest visible window."""

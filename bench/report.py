@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure, and the same as JSON.
 
-Reads what the three parts wrote (any may be missing) and prints:
+Reads what the four parts wrote (any may be missing) and prints:
 figure, this program, reference, ratio, goal, met?
 
-    report.py --layer L.json --clear C.json --desktop D.json --json OUT.json
+    report.py --layer L.json --clear C.json --desktop D.json --games G.json --json OUT.json
 """
 
 import argparse
@@ -108,6 +108,50 @@ def desktop_rows(path):
     return rows
 
 
+GAME_PAGES = {"canvas": "canvas 2D, 2,000 sprites", "webgl": "WebGL, 2,000 instanced quads",
+              "css": "CSS animations, 600 elements"}
+WEBKIT = ("minibrowser", "minibrowser-nocomp")
+
+
+def games_rows(path):
+    """Per page: the launcher's frame rate and CPU per frame against the best
+    WebKit configuration (the faster MiniBrowser), and its frame rate beside Chromium's."""
+    pages = json.loads(Path(path).read_text())["pages"]
+    rows = []
+    for page, label in GAME_PAGES.items():
+        if page not in pages:
+            continue
+        by = pages[page]
+        ours = by.get("zimbrel", {})
+        webkit = [by[name] for name in WEBKIT if "fps_median" in by.get(name, {})]
+        best = max(webkit, key=lambda e: e["fps_median"]) if webkit else {}
+        fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
+        ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
+        rows.append(row(f"{label}: frame rate vs best MiniBrowser", fps, "fps", ref_fps, ">= 1x",
+                        None if fps is None or ref_fps is None else fps >= ref_fps))
+        rows.append(row(f"{label}: CPU per frame vs best MiniBrowser", cpu, "ms", ref_cpu, "<= 1x",
+                        None if cpu is None or ref_cpu is None else cpu <= ref_cpu))
+        rows.append(row(f"{label}: frame rate vs Chromium", fps, "fps", by.get("chromium", {}).get("fps_median")))
+    return rows
+
+
+def games_note(path):
+    """Every program's figures on every game page."""
+    data = json.loads(Path(path).read_text())
+    lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured; median fps, "
+             "whole process tree's CPU (share of one core, ms per frame), X server's CPU per frame):"]
+    for page, by in data["pages"].items():
+        said = []
+        for name, e in by.items():
+            if "fps_median" in e:
+                said.append(f"{name} {e['fps_median']:.1f} fps, {e['cpu_percent']:.0f} %, "
+                             f"{e['cpu_ms_per_frame']:.1f} ms, X {e['x_cpu_ms_per_frame']:.1f} ms")
+            else:
+                said.append(f"{name} not measured ({e['failed']})")
+        lines.append(f"  {page}: " + "; ".join(said))
+    return lines + [f"  {n}" for n in data.get("notes", [])]
+
+
 def fmt(value, unit=""):
     if value is None:
         return "-"
@@ -148,11 +192,12 @@ def main():
     parser.add_argument("--layer")
     parser.add_argument("--clear")
     parser.add_argument("--desktop")
+    parser.add_argument("--games")
     parser.add_argument("--json", required=True)
     args = parser.parse_args()
     rows, details, notes = [], {}, []
     for part, path, make in (("layer", args.layer, layer_rows), ("clear_folder", args.clear, clear_rows),
-                             ("desktop", args.desktop, desktop_rows)):
+                             ("desktop", args.desktop, desktop_rows), ("games", args.games, games_rows)):
         if path and Path(path).exists():
             rows += make(path)
             details[part] = json.loads(Path(path).read_text())
@@ -165,6 +210,8 @@ def main():
         notes += details["desktop"].get("notes", [])
         notes.append("By kind of process (medians):")
         notes += processes_note(args.desktop)
+    if "games" in details:
+        notes += games_note(args.games)
     commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()
     print(table(rows))

@@ -3,7 +3,7 @@
 # beside a reference run of the same script; prints one table and writes it
 # as JSON to <build>/bench.json.
 #
-#   bench/run.sh [layer] [clear] [desktop]     (no argument: all three)
+#   bench/run.sh [layer] [clear] [desktop] [games]     (no argument: all four)
 #
 # ZIMBREL_BENCH_BUILD: build folder (default build-bench in the checkout).
 # ZIMBREL_BENCH_PORT:  loopback port of the benchmark's own demo portal and
@@ -11,6 +11,7 @@
 # ZIMBREL_BENCH_RUNS:  runs of each memory/CPU case (default 3); start-up
 #                      takes 7 runs, the cache walk 5.
 # ZIMBREL_BENCH_MINIBROWSER: the reference browser (default: WebKitGTK's own).
+# ZIMBREL_BENCH_GAME_RUNS: interleaved runs of each game page (default 2).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,27 +21,30 @@ port=${ZIMBREL_BENCH_PORT:-8780}
 runs=${ZIMBREL_BENCH_RUNS:-3}
 
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(layer clear desktop)
+[ ${#parts[@]} -eq 0 ] && parts=(layer clear desktop games)
 for part in "${parts[@]}"; do
-  case $part in layer | clear | desktop) ;; *) echo "usage: $0 [layer] [clear] [desktop]" >&2; exit 2 ;; esac
+  case $part in layer | clear | desktop | games) ;; *) echo "usage: $0 [layer] [clear] [desktop] [games]" >&2; exit 2 ;; esac
 done
 wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
-# The project's packages, then the one tool only the benchmarks use (xwd).
+# The project's packages, then the tools only the benchmarks use: xwd, and
+# Chromium as the games' reference.
 "$repo/scripts/setup.sh"
-if ! command -v xwd >/dev/null; then
-  echo "Installing: x11-apps"
+install_for_bench() {
+  echo "Installing: $1"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq x11-apps >/dev/null
-fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$1" >/dev/null
+}
+command -v xwd >/dev/null || install_for_bench x11-apps
+if wants games && ! command -v chromium >/dev/null; then install_for_bench chromium; fi
 
 # The build's portal base is the benchmark's own portal, so other programs
 # using the usual demo port at the same time cannot disturb the request log.
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZIMBREL_PORTAL_BASE="http://127.0.0.1:$port" -DZIMBREL_PORTAL_ORIGINS="http://127.0.0.1:$port" >/dev/null
 targets=(zimbrel_layer_bench zimbrel-clear-folder)
-wants desktop && targets+=(zimbrel)
+{ wants desktop || wants games; } && targets+=(zimbrel)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d -t zimbrel-bench.XXXXXX)
@@ -52,7 +56,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-rm -f "$build/bench-layer.json" "$build/bench-clear.json" "$build/bench-desktop.json"
+rm -f "$build/bench-layer.json" "$build/bench-clear.json" "$build/bench-desktop.json" "$build/bench-games.json"
+# WebKitGTK's reference browser ships beside its library.
+minibrowser=${ZIMBREL_BENCH_MINIBROWSER:-$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser}
+# A session bus of their own for the programs under test: without one, the
+# engines' bus start-up (autolaunch, accessibility, portals) sometimes stalls
+# for seconds, depending on what else runs on the machine. The bus services'
+# messages go to a log, so the table stays readable.
+bus=()
+command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
 
 if wants layer; then
   echo "== layer micro-benchmarks"
@@ -66,17 +78,9 @@ if wants clear; then
 fi
 if wants desktop; then
   echo "== desktop program against MiniBrowser"
-  # WebKitGTK's reference browser ships beside its library.
-  minibrowser=${ZIMBREL_BENCH_MINIBROWSER:-$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser}
   if [ ! -x "$minibrowser" ]; then
     echo "no MiniBrowser at $minibrowser: the desktop part is skipped" >&2
   else
-    # A session bus of their own for both programs: without one, the engines'
-    # bus start-up (autolaunch, accessibility, portals) sometimes stalls for
-    # seconds, depending on what else runs on the machine. The bus services'
-    # messages go to a log, so the table stays readable.
-    bus=()
-    command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
     if ! "${bus[@]}" python3 "$here/desktop_bench.py" --zimbrel "$build/bin/zimbrel" --minibrowser "$minibrowser" \
       --port "$port" --work "$work/desktop" --runs "$runs" --out "$build/bench-desktop.json" \
       2>"$build/bench-desktop.log"; then
@@ -86,6 +90,18 @@ if wants desktop; then
   fi
 fi
 
+if wants games; then
+  echo "== game pages: frame rate against MiniBrowser and Chromium"
+  if [ ! -x "$minibrowser" ]; then
+    echo "no MiniBrowser at $minibrowser: the games part is skipped" >&2
+  elif ! "${bus[@]}" python3 "$here/games_bench.py" --zimbrel "$build/bin/zimbrel" --minibrowser "$minibrowser" \
+    --chromium "$(command -v chromium)" --port "$port" --work "$work/games" --runs "${ZIMBREL_BENCH_GAME_RUNS:-2}" \
+    --shots "$build" --out "$build/bench-games.json" 2>"$build/bench-games.log"; then
+    tail -n 30 "$build/bench-games.log" >&2
+    exit 1
+  fi
+fi
+
 echo
 python3 "$here/report.py" --layer "$build/bench-layer.json" --clear "$build/bench-clear.json" \
-  --desktop "$build/bench-desktop.json" --json "$build/bench.json"
+  --desktop "$build/bench-desktop.json" --games "$build/bench-games.json" --json "$build/bench.json"

@@ -6,7 +6,11 @@ in the log file, written once the response has left the server. The clock is
 CLOCK_MONOTONIC, the same one the benchmark driver reads when it starts a
 program, so the two can be subtracted.
 
-    timed_portal.py --port PORT --log FILE
+The frame-rate pages report to /bench/fps (answered with 204, logged with
+their query); `--redirect FROM=TO` sends a path elsewhere, so the launcher's
+first tab can open a page of the benchmark's choice.
+
+    timed_portal.py --port PORT --log FILE [--redirect FROM=TO ...]
 """
 
 import argparse
@@ -30,7 +34,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--redirect", action="append", default=[], metavar="FROM=TO")
     args = parser.parse_args()
+    redirects = dict(pair.split("=", 1) for pair in args.redirect)
 
     serve = load_serve()
     log = open(args.log, "a", buffering=1)
@@ -38,6 +44,17 @@ def main():
 
     class TimedHandler(serve.PortalHandler):
         root = str(SITE.resolve())
+
+        def do_GET(self):
+            path = self.path.split("?", 1)[0]
+            if path in redirects:
+                self._redirect(redirects[path])
+            elif path == "/bench/fps":
+                self.send_response(204)
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+            else:
+                super().do_GET()
 
         def send_response(self, code, message=None):
             self._status = code

@@ -12,6 +12,7 @@
 #include "GtkStacking.h"
 
 #include <gdk/gdkwayland.h>
+#include <webkit2/webkit2.h>
 
 namespace zhost {
 
@@ -55,6 +56,9 @@ GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenR
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), taskbarEntry ? FALSE : TRUE);
+  // The layer's drawing area fills the whole window: the window's own
+  // background would only be painted over, on every frame of a page too.
+  gtk_widget_set_app_paintable(m_window, TRUE);
   m_overlay = gtk_overlay_new();
   m_area = gtk_drawing_area_new();
   gtk_widget_set_can_focus(m_area, TRUE);
@@ -334,9 +338,32 @@ gboolean GtkSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
-  CairoPainter painter(cr);
-  s->m_events.OnPaint(painter, RectOf(clip.x, clip.y, clip.width, clip.height));
+  // Every frame of a page that animates reaches the window through here: the
+  // layer paints only what no page covers, so a game's frames cost it nothing.
+  cairo_region_t* bare = s->Uncovered(clip);
+  if (!cairo_region_is_empty(bare)) {
+    cairo_region_get_extents(bare, &clip);
+    gdk_cairo_region(cr, bare);
+    cairo_clip(cr);
+    CairoPainter painter(cr);
+    s->m_events.OnPaint(painter, RectOf(clip.x, clip.y, clip.width, clip.height));
+  }
+  cairo_region_destroy(bare);
   return TRUE;
+}
+
+cairo_region_t* GtkSurface::Uncovered(const GdkRectangle& clip) const {
+  cairo_region_t* bare = cairo_region_create_rectangle(&clip);
+  for (const auto& [child, _] : m_children) {
+    // A page paints each pixel of its view unless it asked for a see-through background.
+    GdkRGBA background{};
+    if (!WEBKIT_IS_WEB_VIEW(child) || !gtk_widget_get_child_visible(child) || !gtk_widget_get_mapped(child)) continue;
+    webkit_web_view_get_background_color(WEBKIT_WEB_VIEW(child), &background);
+    GdkRectangle page{0, 0, gtk_widget_get_allocated_width(child), gtk_widget_get_allocated_height(child)};
+    if (background.alpha < 1.0 || !gtk_widget_translate_coordinates(child, m_area, 0, 0, &page.x, &page.y)) continue;
+    cairo_region_subtract_rectangle(bare, &page);
+  }
+  return bare;
 }
 
 // ---- Pointer ----

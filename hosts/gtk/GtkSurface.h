@@ -81,6 +81,8 @@ class GtkSurface final : public Surface {
 
   // Signal handlers, named after their signals.
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  // The part of `clip` (drawing-area coordinates) that no opaque page in sight covers.
+  cairo_region_t* Uncovered(const GdkRectangle& clip) const;
   static gboolean OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self);
