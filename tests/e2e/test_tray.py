@@ -423,20 +423,26 @@ def run_checks(session, watcher):
     return code
 
 
+def menu_exit(session, watcher, name):
+    """A click on the D-Bus menu's 退出 ends the program with 0 and takes
+    its item off the bus."""
+    menu, ids = read_menu(watcher, name)
+    if watcher.menu_call(name, menu, "Event", clicked(ids["退出"])) != ("reply", "()"):
+        raise Failure("the click on 退出 was refused")
+    code = session.wait_exit(10)
+    wait_helpers_gone(session)
+    if code != 0:
+        raise Failure(f"the program exited with {code}")
+    watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")
+
+
 def run_menu_exit(session, watcher):
     name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
 
     def dbus_menu_exits():
         watcher.wait_line(lambda line: line == f"registered {name} {ITEM_PATH}", 20, "the item to register")
         session.wait_window()
-        menu, ids = read_menu(watcher, name)
-        if watcher.menu_call(name, menu, "Event", clicked(ids["退出"])) != ("reply", "()"):
-            raise Failure("the click on 退出 was refused")
-        code = session.wait_exit(10)
-        wait_helpers_gone(session)
-        if code != 0:
-            raise Failure(f"the program exited with {code}")
-        watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")
+        menu_exit(session, watcher, name)
 
     code = e2e.run([("退出 clicked in the D-Bus menu ends the program", dbus_menu_exits)])
     if code != 0:

@@ -20,7 +20,7 @@ import sys
 
 import zimbrel_e2e as e2e
 from test_no_tray import SecondStart
-from test_tray import ITEM_PATH, Watcher, clicked, read_menu, wait_helpers_gone
+from test_tray import ITEM_PATH, Watcher, clicked, menu_exit, read_menu
 from zimbrel_e2e import Failure, SessionBus, Window
 
 NOT_SUPPORTED = "org.freedesktop.DBus.Error.NotSupported"
@@ -158,14 +158,7 @@ def run_with_watcher(session, watcher):
         watcher.wait_line(lambda line: line == registered, 20, f"the line '{registered}'")
 
     def dbus_menu_exits():
-        menu, ids = read_menu(watcher, name)
-        if watcher.menu_call(name, menu, "Event", clicked(ids["退出"])) != ("reply", "()"):
-            raise Failure("the click on 退出 was refused")
-        code = session.wait_exit(10)
-        wait_helpers_gone(session)
-        if code != 0:
-            raise Failure(f"the program exited with {code}")
-        watcher.wait_line(lambda line: line == f"gone {name}", 5, "the item to leave the bus")
+        menu_exit(session, watcher, name)
 
     return e2e.run([
         ("the item registers; its D-Bus menu lists the two entries", registers_and_lists_entries),

@@ -6,7 +6,7 @@ and the close button asks first: Cancel keeps the program, OK ends it."""
 import sys
 
 import zimbrel_e2e as e2e
-from zimbrel_e2e import Failure, Window
+from zimbrel_e2e import Window
 
 BOX_TITLE = "登录器"
 
@@ -42,23 +42,7 @@ def main():
             state["win"] = session.wait_rect((w.x, w.y, w.w, w.h), "restored window")
 
         def close_button():
-            # The program must know where its moved and resized window is to
-            # find the button under the pointer.
-            w = state["win"]
-            close = (w.x + w.w - 40 + 17, w.y + 11)
-            session.click(*close)
-            e2e.wait_until(lambda: session.windows_named(BOX_TITLE), 5, what="the close confirmation")
-            session.screenshot("close-box")
-            session.key("Escape")
-            e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the box to close on Escape")
-            if not session.alive() or session.window() is None:
-                raise Failure("cancelling the confirmation ended or hid the program")
-            session.click(*close)
-            e2e.wait_until(lambda: session.windows_named(BOX_TITLE), 5, what="the close confirmation again")
-            session.key("Return")
-            code = session.wait_exit(10)
-            if code != 0:
-                raise Failure(f"zimbrel exited with {code} after OK")
+            e2e.check_close_box(session, state["win"], BOX_TITLE)
 
         code = e2e.run([
             ("a press on the free surface moves the window", move),

@@ -588,8 +588,13 @@ class Session:
         if self.weston is not None:
             return self.weston.find_window(self.weston.screen())
         found = self.x("xdotool", "search", "--onlyvisible", "--classname", APP_CLASS, check=False)
+        return self.largest(found.stdout.split())
+
+    def largest(self, ids):
+        """The largest of these X windows as (x, y, width, height), or None
+        when none is bigger than a sliver."""
         best = None
-        for wid in found.stdout.split():
+        for wid in ids:
             geometry = self.x("xdotool", "getwindowgeometry", "--shell", wid, check=False)
             values = dict(line.split("=", 1) for line in geometry.stdout.split() if "=" in line)
             try:
@@ -760,6 +765,27 @@ def wait_game_centre(session, window, name="first-tab", timeout=30):
 # ---- The program's own surface ----
 
 LINE = (10, 152, 222)  # the separators between the caption buttons (bitmap 134)
+
+
+def check_close_box(session, win, title):
+    """The close button of the window at `win` asks in a box titled `title`:
+    Escape (Cancel) keeps the program and its window, Return (OK) ends it
+    with code 0. The program must know where its window is to find the
+    button under the pointer."""
+    close = (win.x + win.w - 40 + 17, win.y + 11)
+    session.click(*close)
+    wait_until(lambda: session.windows_named(title), 5, what="the close confirmation")
+    session.screenshot("close-box")
+    session.key("Escape")
+    wait_until(lambda: not session.windows_named(title), 5, what="the box to close on Escape")
+    if not session.alive() or session.window() is None:
+        raise Failure("cancelling the confirmation ended or hid the program")
+    session.click(*close)
+    wait_until(lambda: session.windows_named(title), 5, what="the close confirmation again")
+    session.key("Return")
+    code = session.wait_exit(10)
+    if code != 0:
+        raise Failure(f"{session.binary.name} exited with {code} after OK")
 
 
 def check_caption_buttons(shot, win, maximized=False):

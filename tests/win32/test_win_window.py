@@ -160,21 +160,7 @@ def main():
             shot_of("resized", w)  # the caption buttons followed the right edge
 
         def close_button():
-            w = state["win"]
-            close = (w.x + w.w - 40 + 17, w.y + 11)
-            session.click(*close)
-            e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 5, what="the close confirmation")
-            session.screenshot("close-box")
-            session.key("Escape")
-            e2e.wait_until(lambda: not session.windows_named(CLOSE_TITLE), 5, what="the box to close on Escape")
-            if not session.alive() or session.window() is None:
-                raise Failure("cancelling the confirmation ended or hid the program")
-            session.click(*close)
-            e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 5, what="the close confirmation again")
-            session.key("Return")
-            code = session.wait_exit(10)
-            if code != 0:
-                raise Failure(f"zimbrel.exe exited with {code} after OK")
+            e2e.check_close_box(session, state["win"], CLOSE_TITLE)
 
         code = e2e.run([
             ("the window opens with its chrome, drawn as the layer draws it", chrome),

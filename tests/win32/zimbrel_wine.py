@@ -266,17 +266,7 @@ class WineSession(e2e.Session):
 
     def window(self):
         """The program's visible main window as (x, y, width, height), or None."""
-        best = None
-        for wid in self.main_ids(visible=True):
-            geometry = self.x("xdotool", "getwindowgeometry", "--shell", wid, check=False)
-            values = dict(line.split("=", 1) for line in geometry.stdout.split() if "=" in line)
-            try:
-                rect = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-            except (KeyError, ValueError):
-                continue
-            if best is None or rect[2] * rect[3] > best[2] * best[3]:
-                best = rect
-        return best if best is not None and best[2] > 50 and best[3] > 50 else None
+        return self.largest(self.main_ids(visible=True))
 
     def main_ids(self, visible=False):
         """X windows of the program titled as its main window."""
