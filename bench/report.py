@@ -111,6 +111,10 @@ def desktop_rows(path):
 GAME_PAGES = {"canvas": "canvas 2D, 2,000 sprites", "webgl": "WebGL, 2,000 instanced quads",
               "css": "CSS animations, 600 elements"}
 WEBKIT = ("minibrowser", "minibrowser-nocomp")
+# Each page reports whole frames counted over about a second, so two programs
+# drawing at the same pace (at the display's 60 Hz, say) differ by up to a
+# frame a second in the per-second rates: a smaller gap is no gap.
+FPS_RESOLUTION = 1.0
 
 
 def games_rows(path):
@@ -128,7 +132,7 @@ def games_rows(path):
         fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
         ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
         rows.append(row(f"{label}: frame rate vs best MiniBrowser", fps, "fps", ref_fps, ">= 1x",
-                        None if fps is None or ref_fps is None else fps >= ref_fps))
+                        None if fps is None or ref_fps is None else fps >= ref_fps - FPS_RESOLUTION))
         rows.append(row(f"{label}: CPU per frame vs best MiniBrowser", cpu, "ms", ref_cpu, "<= 1x",
                         None if cpu is None or ref_cpu is None else cpu <= ref_cpu))
         rows.append(row(f"{label}: frame rate vs Chromium", fps, "fps", by.get("chromium", {}).get("fps_median")))
@@ -139,17 +143,26 @@ def games_note(path):
     """Every program's figures on every game page."""
     data = json.loads(Path(path).read_text())
     lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured; median fps, "
-             "whole process tree's CPU (share of one core, ms per frame), X server's CPU per frame):"]
+             "whole process tree's CPU (share of one core, ms per frame), X server's CPU per frame; "
+             "in brackets the lowest and highest run, for the noise):"]
     for page, by in data["pages"].items():
         said = []
         for name, e in by.items():
             if "fps_median" in e:
-                said.append(f"{name} {e['fps_median']:.1f} fps, {e['cpu_percent']:.0f} %, "
-                             f"{e['cpu_ms_per_frame']:.1f} ms, X {e['x_cpu_ms_per_frame']:.1f} ms")
+                done = [r for r in e["runs"] if "fps_median" in r]
+                fps = spread(r["fps_median"] for r in done)
+                cpu = spread(r["cpu_ms_per_frame"] for r in done)
+                said.append(f"{name} {e['fps_median']:.1f} fps {fps}, {e['cpu_percent']:.0f} %, "
+                             f"{e['cpu_ms_per_frame']:.1f} ms {cpu}, X {e['x_cpu_ms_per_frame']:.1f} ms")
             else:
                 said.append(f"{name} not measured ({e['failed']})")
         lines.append(f"  {page}: " + "; ".join(said))
     return lines + [f"  {n}" for n in data.get("notes", [])]
+
+
+def spread(values):
+    values = list(values)
+    return f"({min(values):.1f}-{max(values):.1f})" if len(values) > 1 else ""
 
 
 def fmt(value, unit=""):
