@@ -114,7 +114,10 @@ class FullscreenChecks(PageView):
                 raise Failure(f"the window is at {back}, it was at {rect}")
             after = self.settled(name, lambda image: marks(image) and self.differences(shot, image, new_tab) is None)
         except Failure as e:
-            last = e2e.Image.from_png(self.session.shots[-1])
+            # The screen as it is now: the last shot may be one from before the wait.
+            last = self.session.screenshot(f"{name}-failed")
+            if self.session.window() is None:
+                raise Failure(f"{name}: {e} (not shown)") from None
             why = self.differences(shot, last, new_tab) if marks(last) else "the page's marks are not as expected"
             raise Failure(f"{name}: {why or e}") from None
         e2e.check_caption_buttons(after, self.win, self.maximized)
