@@ -23,14 +23,6 @@ def could_not_delete(count):
     return f"有 {count} 个文件未能删除，请退出游戏后再试。\n"
 
 
-def tree(folder):
-    """(files, folders) below `folder`, as paths relative to it."""
-    files, folders = set(), set()
-    for path in folder.rglob("*"):
-        (folders if path.is_dir() and not path.is_symlink() else files).add(path.relative_to(folder))
-    return files, folders
-
-
 def main():
     args = e2e.arguments(__doc__, {"selection": "the x_selection helper"})
     with e2e.Session(args.binary, args.portal, args.out, args.display) as session:
@@ -77,14 +69,14 @@ def main():
 
         def cache_written():
             # The engine writes its disk cache a moment after the pages load.
-            e2e.wait_until(lambda: len(tree(cache)[0]) >= 3 or None, 30, what="files in the web cache")
-            before["files"], before["folders"] = tree(cache)
+            e2e.wait_until(lambda: len(e2e.tree(cache)[0]) >= 3 or None, 30, what="files in the web cache")
+            before["files"], before["folders"] = e2e.tree(cache)
             print(f"     ({len(before['files'])} files in {len(before['folders'])} folders)", flush=True)
 
         def cancel_keeps():
             box_then("Escape")
             e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the box to close on Escape")
-            gone = before["files"] - tree(cache)[0]
+            gone = before["files"] - e2e.tree(cache)[0]
             if gone:
                 raise Failure(f"Cancel, yet {len(gone)} files went, e.g. {sorted(gone)[:3]}")
 
@@ -92,7 +84,7 @@ def main():
             def all_went():
                 # The engine may write anew after the walk, but none of the
                 # files that were there may be left.
-                files, folders = tree(cache)
+                files, folders = e2e.tree(cache)
                 missing = before["folders"] - folders
                 if missing:
                     raise Failure(f"folders removed: {sorted(missing)[:5]}")

@@ -165,6 +165,14 @@ def end(process):
         process.wait()
 
 
+def tree(folder):
+    """(files, folders) below `folder`, as paths relative to it; links count as files."""
+    files, folders = set(), set()
+    for path in folder.rglob("*"):
+        (folders if path.is_dir() and not path.is_symlink() else files).add(path.relative_to(folder))
+    return files, folders
+
+
 def wait_until(probe, timeout, interval=0.25, what="condition"):
     """Calls `probe` until it returns something true; returns that, or raises Failure."""
     deadline = time.monotonic() + timeout

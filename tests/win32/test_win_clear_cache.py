@@ -32,14 +32,6 @@ def could_not_delete(count):
     return f"有 {count} 个文件未能删除，请退出游戏后再试。"
 
 
-def tree(folder):
-    """(files, folders) below `folder`, as paths relative to it; links count as files."""
-    files, folders = set(), set()
-    for path in folder.rglob("*"):
-        (folders if path.is_dir() and not path.is_symlink() else files).add(path.relative_to(folder))
-    return files, folders
-
-
 def main():
     args, rest = wine.arguments(__doc__)
     extra = argparse.ArgumentParser(add_help=False)
@@ -110,14 +102,14 @@ def main():
 
         def cancel_keeps():
             lay_tree()
-            before = tree(cache)
+            before = e2e.tree(cache)
             ask("Escape")
             e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the box to close on Escape")
-            if tree(cache) != before:
-                raise Failure(f"Cancel, yet the tree changed: {sorted(before[0] - tree(cache)[0])[:5]}")
+            if e2e.tree(cache) != before:
+                raise Failure(f"Cancel, yet the tree changed: {sorted(before[0] - e2e.tree(cache)[0])[:5]}")
 
         def ok_clears():
-            files, folders = tree(cache)
+            files, folders = e2e.tree(cache)
             asked = ask("Return")
             e2e.wait_until(lambda: set(session.windows_named(BOX_TITLE)) - set(asked), 15, what="the box that reports")
             session.screenshot("report")
@@ -126,7 +118,7 @@ def main():
             finally:
                 session.key("Return")
                 e2e.wait_until(lambda: not session.windows_named(BOX_TITLE), 5, what="the report to close")
-            left, kept_folders = tree(cache)
+            left, kept_folders = e2e.tree(cache)
             # Once the files are gone, the program drops the web control's
             # entries from WinINet's index, which Wine's WinINet then writes
             # anew in the cache folder: the system's own file, made after the
