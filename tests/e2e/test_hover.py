@@ -67,10 +67,12 @@ def main():
                 if seen.match(normal) < 0.98 or seen.match(hover) >= seen.match(normal):
                     raise Failure("the close button changed its picture under another window")
             finally:
+                # Off the button before the cover goes: a tick with the pointer on the bare
+                # button would rightly give it the focus.
+                session.move(win.x + left + field[0], win.y + top + field[1] + 60)
                 cover.terminate()
                 cover.wait()
             # The field still has the focus: a BackSpace brings the games back.
-            session.move(win.x + left + field[0], win.y + top + field[1] + 60)
             time.sleep(0.5)
             session.key("BackSpace")
             try:
