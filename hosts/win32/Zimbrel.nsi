@@ -97,14 +97,16 @@ Section "Install" SecInstall
   SetShellVarContext current
   ; Nothing is written while a copy runs from here.
   Call CloseRunningCopies
-  StrCmp $StillRunning 1 0 +3
+  StrCmp $StillRunning 1 0 +4
     MessageBox MB_ICONSTOP "${NAME} 正在运行，没有按要求退出。请在通知区域图标的菜单中选择“退出”，然后再运行安装程序。$\n$\n安装没有做任何更改。" /SD IDOK
+    SetErrorLevel 2
     Abort "${NAME} 仍在运行，安装没有做任何更改。"
   IfFileExists "$INSTDIR\zimbrel.exe" 0 writable
     ClearErrors
     FileOpen $0 "$INSTDIR\zimbrel.exe" a
-    IfErrors 0 +3
+    IfErrors 0 +4
       MessageBox MB_ICONSTOP "无法写入 $INSTDIR\zimbrel.exe：它仍被占用。请退出 ${NAME} 后再运行安装程序。$\n$\n安装没有做任何更改。" /SD IDOK
+      SetErrorLevel 2
       Abort "$INSTDIR\zimbrel.exe 仍被占用，安装没有做任何更改。"
     FileClose $0
   writable:

@@ -197,14 +197,14 @@ def main():
                 code = subprocess.run(["wine", windows_path(exe.parent / "uninstall.exe"), "/S",
                                        "_?=" + windows_path(exe.parent)],
                                       env=session.app_env(), capture_output=True, timeout=90).returncode
-                if code == 0:
-                    raise Failure("the uninstaller reported success with the program running")
+                if code != 2:
+                    raise Failure(f"the uninstaller ended with {code} with the program running, not 2")
                 after, entry_after = everything_installed("after a refused uninstall")
                 if entry_after != entry:
                     raise Failure("a refused uninstall changed the uninstall entry")
                 code = run_installer(session.app_env())
-                if code == 0:
-                    raise Failure("the installer reported success with the program running")
+                if code != 2:
+                    raise Failure(f"the installer ended with {code} with the program running, not 2")
                 if exe.stat().st_mtime_ns != before:
                     raise Failure("a refused install rewrote zimbrel.exe")
             finally:
