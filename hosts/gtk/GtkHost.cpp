@@ -28,7 +28,10 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 }  // namespace
 
-GtkHost::GtkHost() {
+GtkHost::GtkHost()
+    : m_stranded(StrandedWindows::Desktop{[this] { return m_tray.Shown(); },
+                                          [] { return DesktopMinimizes(gdk_display_get_default()); },
+                                          [this](bool stranded) { m_activation.Offer(stranded); }}) {
   m_tray.SetPointer(&m_pointer);
   // Later, from the loop: the icon goes while the program closes its window,
   // which is no reason to minimize that window first.
@@ -124,34 +127,13 @@ std::unique_ptr<Surface> GtkHost::CreateSurface(SurfaceEvents& events, const Rec
   return std::make_unique<GtkSurface>(*this, events, screenRect, taskbarEntry);
 }
 
-void GtkHost::Detach(GtkSurface* surface) {
-  m_surfaces.erase(surface);
-  StrandedChanged();
-}
-
-// ---- Windows hidden without a notification area ----
-
-bool GtkHost::DesktopMinimizes() const { return zhost::DesktopMinimizes(gdk_display_get_default()); }
+void GtkHost::Detach(GtkSurface* surface) { m_surfaces.erase(surface); }
 
 gboolean GtkHost::OnTrayChanged(gpointer self) {
   auto* host = static_cast<GtkHost*>(self);
   host->m_trayChangedSource = 0;
-  std::set<GtkSurface*> surfaces = host->m_surfaces;
-  for (GtkSurface* surface : surfaces)
-    if (host->m_surfaces.count(surface) != 0) surface->FollowTray();
-  host->StrandedChanged();
+  host->m_stranded.TrayChanged();
   return G_SOURCE_REMOVE;
-}
-
-void GtkHost::StrandedChanged() {
-  m_activation.Offer(std::any_of(m_surfaces.begin(), m_surfaces.end(), [](GtkSurface* s) { return s->Stranded(); }));
-}
-
-void GtkHost::Activate(const std::string& startupId) {
-  // Bringing a window back reaches the layer, which may destroy surfaces.
-  std::set<GtkSurface*> surfaces = m_surfaces;
-  for (GtkSurface* surface : surfaces)
-    if (m_surfaces.count(surface) != 0 && surface->Stranded()) surface->BringBack(startupId);
 }
 
 std::u16string GtkHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }

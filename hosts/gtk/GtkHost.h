@@ -13,6 +13,7 @@
 #include "GtkSurface.h"
 #include "GtkTray.h"
 #include "GtkWebViews.h"
+#include "StrandedWindows.h"
 
 namespace zhost {
 
@@ -44,13 +45,8 @@ class GtkHost final : public Host {
   void Attach(GtkSurface* surface) { m_surfaces.insert(surface); }
   void Detach(GtkSurface* surface);
   void ApplyCursor(GtkSurface& surface) const;
-  // Whether a notification area shows the program's icon, the way back to a
-  // window hidden by the program; and whether the desktop brings back a
-  // minimized window, the way back where there is none.
-  bool TrayShown() const { return m_tray.Shown(); }
-  bool DesktopMinimizes() const;
-  // A surface became, or stopped being, hidden with no way back but a second start.
-  void StrandedChanged();
+  // Windows hidden with no notification area to bring them back.
+  StrandedWindows& Stranded() { return m_stranded; }
   GtkWebViews& WebViews() { return m_webViews; }
   GtkPointer& Pointer() { return m_pointer; }
   // Wayland: the size the compositor gives a maximized window is the work
@@ -59,7 +55,6 @@ class GtkHost final : public Host {
 
  private:
   GdkMonitor* Monitor() const;
-  void Activate(const std::string& startupId);
   static gboolean OnTrayChanged(gpointer self);
 
   GtkWebViews m_webViews;
@@ -67,7 +62,8 @@ class GtkHost final : public Host {
   GtkTray m_tray;
   GtkShell m_shell{m_tray, m_webViews};
   std::set<GtkSurface*> m_surfaces;
-  GtkActivation m_activation{[this](const std::string& startupId) { Activate(startupId); }};
+  GtkActivation m_activation{[this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
+  StrandedWindows m_stranded;
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;
