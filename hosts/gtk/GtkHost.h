@@ -59,10 +59,11 @@ class GtkHost final : public Host {
 
   GtkWebViews m_webViews;
   GtkPointer m_pointer;  // before the tray, which tells it of its presses
-  GtkTray m_tray;
+  GtkSessionBus m_bus;  // before the tray and the activation, which use it
+  GtkTray m_tray{m_bus};
   GtkShell m_shell{m_tray, m_webViews};
   std::set<GtkSurface*> m_surfaces;
-  GtkActivation m_activation{[this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
+  GtkActivation m_activation{m_bus, [this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
   StrandedWindows m_stranded;
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
