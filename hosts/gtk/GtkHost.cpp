@@ -5,7 +5,7 @@
 
 #include "CairoPainter.h"
 #include "GtkConvert.h"
-#include "GtkStacking.h"
+#include "DesktopMinimizes.h"
 #include "UrlOrigin.h"
 
 namespace zhost {
@@ -38,7 +38,7 @@ GtkHost::GtkHost()
   m_tray.SetShownChanged([this] {
     if (m_trayChangedSource == 0) m_trayChangedSource = g_idle_add(OnTrayChanged, this);
   });
-  m_webViews.SetShell(m_shell);
+  m_webEngine.SetShell(m_shell);
 }
 
 // The layer lets go of its surfaces, views and icons before its host goes.
@@ -96,11 +96,6 @@ Rect GtkHost::WorkArea() {
   GdkRectangle r;
   gdk_monitor_get_workarea(monitor, &r);
   return RectOf(r.x, r.y, r.width, r.height);
-}
-
-int GtkHost::FullScreenWidth() {
-  Rect work = WorkArea();
-  return work.right - work.left;
 }
 
 void GtkHost::SetCursor(CursorShape shape) {

@@ -12,7 +12,7 @@
 #include "GtkShell.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
 #include "StrandedWindows.h"
 
 namespace zhost {
@@ -31,7 +31,6 @@ class GtkHost final : public Host {
 
   Rect ScreenRect() override;
   Rect WorkArea() override;
-  int FullScreenWidth() override;
   Point CursorPos() override { return m_pointer.Position(); }
   void SetCursor(CursorShape shape) override;
   FontMetrics MeasureFont(const FontSpec& font) override;
@@ -47,7 +46,7 @@ class GtkHost final : public Host {
   void ApplyCursor(GtkSurface& surface) const;
   // Windows hidden with no notification area to bring them back.
   StrandedWindows& Stranded() { return m_stranded; }
-  GtkWebViews& WebViews() { return m_webViews; }
+  GtkWebEngine& WebEngine() { return m_webEngine; }
   GtkPointer& Pointer() { return m_pointer; }
   // Wayland: the size the compositor gives a maximized window is the work
   // area, in that window's own coordinates.
@@ -57,11 +56,11 @@ class GtkHost final : public Host {
   GdkMonitor* Monitor() const;
   static gboolean OnTrayChanged(gpointer self);
 
-  GtkWebViews m_webViews;
+  GtkWebEngine m_webEngine;
   GtkPointer m_pointer;  // before the tray, which tells it of its presses
   GtkSessionBus m_bus;  // before the tray and the activation, which use it
   GtkTray m_tray{m_bus};
-  GtkShell m_shell{m_tray, m_webViews};
+  GtkShell m_shell{m_tray, m_webEngine};
   std::set<GtkSurface*> m_surfaces;
   GtkActivation m_activation{m_bus, [this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
   StrandedWindows m_stranded;

@@ -68,7 +68,6 @@ class HeadlessHost : public Host, public Shell {
   void Wake() override {}
   Rect ScreenRect() override { return m_screen; }
   Rect WorkArea() override { return m_workArea; }
-  int FullScreenWidth() override { return m_workArea.right - m_workArea.left; }
   Point CursorPos() override { return m_cursor; }
   void SetCursor(CursorShape shape) override { m_cursorShape = shape; }
   FontMetrics MeasureFont(const FontSpec& font) override;

@@ -371,7 +371,7 @@ bool GtkSurface::ShowsAt(Point screen) {
 // ---- Web views over the drawing area ----
 
 std::unique_ptr<WebView> GtkSurface::CreateWebView(WebViewEvents& events, WindowId) {
-  return m_host.WebViews().Create(*this, events);
+  return m_host.WebEngine().Create(*this, events);
 }
 
 void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* keys) {
