@@ -3,6 +3,7 @@
 // placement through requests and events and reads what it did and told.
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,9 @@ const Case kCases[] = {
      },
      {"unmap"}, {}},
 };
+
+// The rule, not the case's bytes, in the test's listing.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
 
 class PlacementRules : public testing::TestWithParam<Case> {};
 
