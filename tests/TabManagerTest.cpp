@@ -255,3 +255,32 @@ TEST_F(TabManagerTest, ClickOnATabButtonActivatesItsTab) {
 }
 
 }  // namespace
+
+// The tab's windows name their classes, through their bases to CWnd; the
+// browser's class alone can be made by its name.
+TEST_F(TabManagerTest, TheTabsWindowsNameTheirRunTimeClasses) {
+  OpenInTab(u"活动", Address(1).c_str());
+  const TabEntry& second = Tabs().m_entries[1];
+  struct {
+    const CObject* object;
+    const char* name;
+    const CRuntimeClass* base;
+  } cases[] = {{second.pLabel, "CStaticEx", RUNTIME_CLASS(CStatic)},
+               {second.pCloseButton, "CButtonEx", RUNTIME_CLASS(CBitmapButton)},
+               {second.pBrowser, "CExplorerWebeb", RUNTIME_CLASS(CWnd)}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.object, nullptr) << c.name;
+    const CRuntimeClass* cls = c.object->GetRuntimeClass();
+    EXPECT_STREQ(cls->m_lpszClassName, c.name);
+    EXPECT_EQ(cls->m_pBaseClass, c.base) << c.name;
+    EXPECT_TRUE(c.object->IsKindOf(RUNTIME_CLASS(CWnd))) << c.name;
+    EXPECT_EQ(CRuntimeClass::FromName(c.name), cls);
+  }
+  EXPECT_EQ(CRuntimeClass::FromName("CStaticEx")->CreateObject(), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName("CButtonEx")->CreateObject(), nullptr);
+  std::unique_ptr<CObject> made(CRuntimeClass::FromName("CExplorerWebeb")->CreateObject());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CExplorerWebeb)));
+  EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
+}
