@@ -50,15 +50,16 @@ void GtkActivation::Offer(bool offered) {
 void GtkActivation::Own() {
   static const GDBusInterfaceVTable vtable{OnMethodCall, nullptr, nullptr, {}};
   GError* error = nullptr;
-  m_object = g_dbus_connection_register_object(m_bus.Connection(), kPath, ApplicationInterface(), &vtable, this, nullptr, &error);
+  m_object = g_dbus_connection_register_object(m_bus.Connection(), kPath, ApplicationInterface(), &vtable, this,
+                                               nullptr, &error);
   if (m_object == 0) {
     g_message("activation: cannot export %s (%s)", kPath, error->message);
     g_error_free(error);
     return;
   }
   // Queued: a copy that holds the name now passes it on when it lets go.
-  m_owning = g_bus_own_name_on_connection(m_bus.Connection(), kAppId, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
-                                          nullptr);
+  m_owning = g_bus_own_name_on_connection(m_bus.Connection(), kAppId, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
+                                          nullptr, nullptr);
 }
 
 void GtkActivation::Release() {

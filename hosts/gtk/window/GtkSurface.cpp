@@ -42,7 +42,9 @@ GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenR
     : m_host(host), m_events(events) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GdkDisplay* display = gtk_widget_get_display(m_window);
-  WindowSystem system = display != nullptr && GDK_IS_WAYLAND_DISPLAY(display) ? WindowSystem::Wayland : WindowSystem::X11;
+  // Chosen once: everything that differs between the two is the placement's.
+  bool wayland = display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+  WindowSystem system = wayland ? WindowSystem::Wayland : WindowSystem::X11;
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), taskbarEntry ? FALSE : TRUE);

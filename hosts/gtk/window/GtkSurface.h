@@ -56,6 +56,7 @@ class GtkSurface final : public Surface, private PlacementActions {
   bool EnterFullscreen(GtkWidget* child);
   void LeaveFullscreen(GtkWidget* child);
 
+ private:
   // Ends a page's fullscreen for the program (boss key, another tab...).
   void EndFullscreen(bool tellPage);
   void Wire();
