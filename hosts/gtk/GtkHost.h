@@ -9,6 +9,7 @@
 
 #include "GtkActivation.h"
 #include "GtkPointer.h"
+#include "GtkSessionEnd.h"
 #include "GtkShell.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
@@ -60,6 +61,7 @@ class GtkHost final : public Host {
  private:
   GdkMonitor* Monitor() const;
   void Activate(const std::string& startupId);
+  void EndSession();
   static gboolean OnTrayChanged(gpointer self);
 
   GtkWebViews m_webViews;
@@ -68,6 +70,7 @@ class GtkHost final : public Host {
   GtkShell m_shell{m_tray, m_webViews};
   std::set<GtkSurface*> m_surfaces;
   GtkActivation m_activation{[this](const std::string& startupId) { Activate(startupId); }};
+  GtkSessionEnd m_sessionEnd{[this] { EndSession(); }};
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;
