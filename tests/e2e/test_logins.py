@@ -47,20 +47,31 @@ class LoginPortal(LoggedPortal):
         return False
 
     def sent(self, path):
+        """The cookies of each request for exactly `path`."""
         with self.noted:
             return [jar for p, jar in self.cookies if p == path]
 
+    def logged_in(self, user):
+        """(stored player, cookies) of each login of `user` that completed."""
+        with self.noted:
+            prefix = f"/e2e/e2e.css?logged-in={user}&stored="
+            return [(p[len(prefix):], jar) for p, jar in self.cookies if p.startswith(prefix)]
+
 
 def group_alive(pgid):
-    """Whether a process of the group (the program and its engine's) lives."""
+    """Whether the program or an engine process of its group lives (helpers
+    of the desktop it may have started, like the accessibility bus, do not count)."""
     for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
         try:
             with open(f"/proc/{entry}/stat") as f:
                 stat = f.read()
         except OSError:
             continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
         fields = stat[stat.rindex(")") + 2:].split()
-        if fields[0] != "Z" and int(fields[2]) == pgid:
+        if fields[0] != "Z" and int(fields[2]) == pgid and (name == "zimbrel" or name.startswith("WebKit")):
             return True
     return False
 
@@ -106,10 +117,9 @@ def run_checks(session, portal, watcher):
         first = portal.sent("/zimbrel_game.php")[games]
         if first != state["before"]:
             raise Failure(f"start {state['round']}: the first request carried {first}, expected {state['before']}")
-        done = f"/e2e/e2e.css?logged-in={user}"
-        e2e.wait_until(lambda: portal.sent(done), 30, what=f"{user} to log in")
-        if portal.sent(done)[-1] != every(user):
-            raise Failure(f"after the login the page sent {portal.sent(done)[-1]}, expected {every(user)}")
+        _, jar = e2e.wait_until(lambda: portal.logged_in(user), 30, what=f"{user} to log in")[-1]
+        if jar != every(user):
+            raise Failure(f"after the login the page sent {jar}, expected {every(user)}")
         state["before"] = persistent(user)
         state["set"] = time.monotonic()
         state["win"] = Window(session.wait_window())
