@@ -14,7 +14,6 @@ portal's /e2e/login), and every request's Cookie header is noted."""
 import os
 import signal
 import sys
-import threading
 import time
 
 import zimbrel_e2e as e2e
@@ -34,12 +33,11 @@ class LoginPortal(LoggedPortal):
         super().__init__(port)
         self.user = None
         self.cookies = []  # (path, {name: value})
-        self.noted = threading.Lock()
 
     def respond(self, handler):
         header = handler.headers.get("Cookie") or ""
         jar = dict(part.strip().split("=", 1) for part in header.split(";") if "=" in part)
-        with self.noted:
+        with self.lock:
             self.cookies.append((handler.path, jar))
         if handler.path == "/zimbrel_game.php":
             handler._redirect(f"/e2e/login.html?user={self.user}")
@@ -48,32 +46,14 @@ class LoginPortal(LoggedPortal):
 
     def sent(self, path):
         """The cookies of each request for exactly `path`."""
-        with self.noted:
+        with self.lock:
             return [jar for p, jar in self.cookies if p == path]
 
     def logged_in(self, user):
         """(stored player, cookies) of each login of `user` that completed."""
-        with self.noted:
+        with self.lock:
             prefix = f"/e2e/e2e.css?logged-in={user}&stored="
             return [(p[len(prefix):], jar) for p, jar in self.cookies if p.startswith(prefix)]
-
-
-def group_alive(pgid):
-    """Whether the program or an engine process of its group lives (helpers
-    of the desktop it may have started, like the accessibility bus, do not count)."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        if fields[0] != "Z" and int(fields[2]) == pgid and (name == "zimbrel" or name.startswith("WebKit")):
-            return True
-    return False
 
 
 def persistent(user):
@@ -129,7 +109,7 @@ def run_checks(session, portal, watcher):
         if code != expected:
             raise Failure(f"the program exited with {code}, expected {expected}:\n{session.log()[-2000:]}")
         # The next start must not meet this copy's engine processes.
-        e2e.wait_until(lambda: not group_alive(session.app.pid), 10, what="the engine's processes to end")
+        e2e.wait_until(lambda: not e2e.group_alive(session.app.pid), 10, what="the engine's processes to end")
 
     def close_button():
         start_and_log_in()

@@ -12,11 +12,11 @@ storage held."""
 
 import os
 import signal
-import subprocess
 import sys
 
 import zimbrel_e2e as e2e
-from test_logins import LoginPortal, every, group_alive, persistent
+from test_logins import LoginPortal, every, persistent
+from test_no_tray import SecondStart
 from zimbrel_e2e import Failure, SessionBus, Window
 
 CLEAR_TITLE = "清除缓存"
@@ -31,10 +31,8 @@ class Copy:
         self.first = len(portal.sent("/zimbrel_game.php"))
         self.logins = len(portal.logged_in(user))
         portal.user = user
-        self.log = session.out / f"{user}-{self.first}.log"
-        self.process = subprocess.Popen([str(session.binary)], env=session.app_env(),
-                                        stdout=open(self.log, "wb"), stderr=subprocess.STDOUT,
-                                        start_new_session=True)
+        start = SecondStart(session, f"{user}-{self.first}")
+        self.process, self.log = start.process, start.log
 
     def logs_in(self, carried, stored):
         """The start's first request carried `carried`; the login page's
@@ -59,7 +57,7 @@ class Copy:
         expected = -sig if sig == signal.SIGKILL else 0
         if code != expected:
             raise Failure(f"{self.user}'s copy exited with {code}: {self.log.read_text(errors='replace')[-2000:]}")
-        e2e.wait_until(lambda: not group_alive(self.process.pid), 10, what="the engine's processes to end")
+        e2e.wait_until(lambda: not e2e.group_alive(self.process.pid), 10, what="the engine's processes to end")
 
 
 class CopiesSession(e2e.Session):
