@@ -1,8 +1,9 @@
 """Logins outlive the program: the portal's HttpOnly cookie for a month and
 the page's cookie with max-age come back at the next start, however the
 program ended: its close button and OK, the icon menu's "退出", SIGTERM
-(which ends it in order, with code 0), SIGKILL of the whole process group
-two seconds after the cookies were set, and after the clear-cache command.
+(which ends it in order, with code 0, a question on screen or not), SIGKILL
+of the whole process group two seconds after the cookies were set, and
+after the clear-cache command.
 Session cookies (no expiry) end with the program. Every start is in the
 same folders; each round logs in as a new player, so each check sees the
 cookies of the round before.
@@ -133,6 +134,14 @@ def run_checks(session, portal, watcher):
         os.kill(session.app.pid, signal.SIGTERM)
         ended()
 
+    def sigterm_while_asked():
+        start_and_log_in()
+        win = state["win"]
+        session.click(win.x + win.w - 40 + 17, win.y + 11)
+        e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 10, what="the close confirmation")
+        os.kill(session.app.pid, signal.SIGTERM)
+        ended()
+
     def sigkill():
         start_and_log_in()
         time.sleep(max(0.0, state["set"] + 2 - time.monotonic()))
@@ -158,6 +167,7 @@ def run_checks(session, portal, watcher):
         ("logins come back after the close button and OK", close_button),
         ("logins come back after the icon menu's 退出", tray_exit),
         ("logins come back after SIGTERM, which ends the program with 0", sigterm),
+        ("SIGTERM while the close question is up ends the program with 0 too", sigterm_while_asked),
         ("logins come back after SIGKILL two seconds after they were set", sigkill),
         ("logins come back after the clear-cache command", clear_cache),
         ("the last start carries the logins of the one before, no session cookie", last_start),
