@@ -33,19 +33,18 @@ ProfileLock::ProfileLock() {
       // The folders cannot be written: the engine keeps nothing there
       // either, so no copy's data can mix with this one's.
       g_message("profile %d: no lock file in %s (%s)", number, folder.c_str(), g_strerror(errno));
-      m_number = number;
       return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       m_fd = fd;
-      m_number = number;
       return;
     }
     int error = errno;
     close(fd);
     if (error != EWOULDBLOCK) {
+      // No locks here (a network home without them): the profile serves
+      // unheld, as the folders did before there were profiles.
       g_message("profile %d: cannot lock (%s)", number, g_strerror(error));
-      m_number = number;
       return;
     }
   }

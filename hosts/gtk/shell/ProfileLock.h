@@ -10,18 +10,15 @@ namespace zhost {
 
 class ProfileLock {
  public:
-  // Claims a profile and points the program's folders (AppFolders) at it.
+  // Claims a profile and points the program's folders (AppFolders) at it;
+  // with every profile held, at none: this copy then keeps nothing.
   ProfileLock();
   ~ProfileLock();
   ProfileLock(const ProfileLock&) = delete;
   ProfileLock& operator=(const ProfileLock&) = delete;
 
-  // 1, 2, ...; 0 when every profile is held and this copy keeps nothing.
-  int Number() const { return m_number; }
-
  private:
-  int m_fd = -1;
-  int m_number = 0;
+  int m_fd = -1;  // the lock file's, while this copy holds a profile
 };
 
 }  // namespace zhost
