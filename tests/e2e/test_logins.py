@@ -16,6 +16,7 @@ import os
 import signal
 import sys
 import time
+import urllib.parse
 
 import zimbrel_e2e as e2e
 from e2e_pages import LoggedPortal
@@ -69,7 +70,7 @@ def main():
     args = e2e.arguments(__doc__, {"watcher": "the sni_watcher helper"})
     bus = SessionBus()
     watcher = Watcher(args.watcher)
-    portal = LoginPortal(e2e.Session(args.binary, args.portal, args.out).portal_port)
+    portal = LoginPortal(urllib.parse.urlsplit(args.portal).port or 80)
     portal.user = "player1"
     try:
         bus.start()

@@ -13,6 +13,7 @@ storage held."""
 import os
 import signal
 import sys
+import urllib.parse
 
 import zimbrel_e2e as e2e
 from test_logins import LoginPortal, every, persistent
@@ -69,7 +70,7 @@ class CopiesSession(e2e.Session):
 
 def main():
     args = e2e.arguments(__doc__)
-    portal = LoginPortal(e2e.Session(args.binary, args.portal, args.out).portal_port)
+    portal = LoginPortal(urllib.parse.urlsplit(args.portal).port or 80)
     bus = SessionBus()  # the copies' desktop session: they ask on it for a window to bring back
     try:
         bus.start()
