@@ -7,8 +7,8 @@ whose server drops the connection midway or closes it cleanly short of its
 Content-Length, one whose gzip body does not decode, and one running when
 the program closes leave no file under the chosen name and no temporary
 file. A chunked body, which the engine cannot tell complete, never replaces
-a file. Whole chunked and gzip bodies arrive. A
-download keeps going when the tab that started it closes.
+a file; whole chunked and gzip bodies arrive. A download keeps going when
+the tab that started it closes.
 
 The test serves the portal itself: its home page, the "首页" link of the game
 centre, is the downloads page demo-site/e2e/downloads.html, which the
