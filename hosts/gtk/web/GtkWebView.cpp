@@ -46,6 +46,7 @@ GtkWebView::~GtkWebView() {
   if (m_widget == nullptr) return;  // never navigated
   m_dialogs.reset();
   m_newWindows.reset();
+  m_failure.Forget();  // no retry of its own from now on
   m_busting.reset();
   g_signal_handlers_disconnect_by_data(m_widget, this);
   g_signal_handlers_disconnect_by_data(m_content, this);
@@ -102,7 +103,8 @@ void GtkWebView::Realize(const std::u16string& url) {
 }
 
 void GtkWebView::Wire() {
-  m_failure.Attach(m_widget);
+  m_busting = std::make_unique<GtkFrameBusting>(m_widget);
+  m_failure.Attach(m_widget, *m_busting);
   g_signal_connect(m_widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(m_widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
   g_signal_connect(m_widget, "enter-fullscreen", G_CALLBACK(OnEnterFullscreen), this);
@@ -115,7 +117,6 @@ void GtkWebView::Wire() {
     m_newWindows = std::make_unique<GtkNewWindows>(m_widget, *m_engine.m_shell, *m_activity);
   GtkPermissions::Wire(m_widget);
   m_dialogs = std::make_unique<GtkScriptDialogs>(m_widget, m_surface.Window(), *m_activity);
-  m_busting = std::make_unique<GtkFrameBusting>(m_widget);
 }
 
 void GtkWebView::Place(const Rect& rc, bool visible) {
@@ -131,6 +132,7 @@ void GtkWebView::Navigate(const std::u16string& url) {
   Realize(url);
   m_failure.Forget();
   std::string address = Utf8(url);
+  if (m_failure.ShowIfBlocked(address)) return;
   m_busting->Expect(address);
   webkit_web_view_load_uri(m_widget, address.c_str());
 }
