@@ -9,6 +9,7 @@
 
 namespace {
 
+using zhost::BlockedPort;
 using zhost::FailurePageHtml;
 using zhost::HtmlEscape;
 using zhost::LoadFailure;
