@@ -275,8 +275,7 @@ class Hostile(PageView):
         menu_exit(self.session, self.watcher, self.item)
 
     def run(self):
-        only = os.environ.get("HOSTILE_ONLY")
-        checks = [
+        return e2e.run([
             ("the program starts with its tray icon", self.start),
             ("a print loop of a foreign frame and of the page opens nothing; a click prints in one dialog",
              self.print_loop),
@@ -293,10 +292,7 @@ class Hostile(PageView):
             ("a blocked port shows the failure page", self.blocked_port),
             ("after a redirect the failure page retries the address that was opened", self.redirect_failure),
             ("the tray's 退出 ends the program beside a print loop", self.exit_from_tray),
-        ]
-        if only:
-            checks = [c for i, c in enumerate(checks) if i == 0 or str(i) in only.split(",")]
-        return e2e.run(checks)
+        ])
 
 
 def main():

@@ -36,9 +36,6 @@ class Dialog:
         found = re.search(r"WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)", self.props)
         return int(found.group(1), 16) if found else None
 
-    def modal(self):
-        return "_NET_WM_STATE_MODAL" in self.props
-
     def click_button(self, index, count):
         """The index-th of `count` buttons, which share the dialog's bottom row."""
         self.session.click(self.x + self.w * (2 * index + 1) // (2 * count), self.y + self.h - 16)
