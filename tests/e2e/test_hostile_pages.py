@@ -2,8 +2,9 @@
 demo-site/e2e/hostile.html, with frames from a foreign origin (a second
 loopback server of the test's own): a print loop without a click opens
 nothing, while a click prints in one dialog; an alert loop can be stopped by
-its check box, and its tab closes while an alert is up; an alert of five
-million characters shows cut, in a dialog on the screen; a foreign frame's
+its check box, and while an alert is up the other tab comes to the front and
+its own tab closes; an alert of five million characters shows cut, in a
+dialog on the screen; a foreign frame's
 prompt is not titled with the portal's origin; a hundred downloads without a
 click put up no dialog, five at one click one; one click opens the default
 browser once; a foreign frame cannot send the portal page elsewhere; a page
@@ -173,6 +174,14 @@ class Hostile(PageView):
         self.open_case("alerts", "alerts-reloaded", extra=lambda image: True)
         self.one_dialog("alert-reloaded")
         self.responsive("an alert up")
+        # The other tab comes to the front; the question goes with its own tab.
+        # (The game centre shares the asking page's web process, which waits
+        # for the answer: its picture is not checked.)
+        self.click_tab(0)
+        self.wait_view("other-tab-during-alert", 0, None)
+        self.gone("the hidden tab's alert")
+        self.click_tab(1)
+        self.one_dialog("alert-back-with-its-tab")
         self.session.click(self.win.x + 196 + 110, self.win.y + 64)  # tab 1's close button
         self.tabs = 1
         self.gone("closed tab's alert")
@@ -280,7 +289,7 @@ class Hostile(PageView):
             ("a print loop of a foreign frame and of the page opens nothing; a click prints in one dialog",
              self.print_loop),
             ("an alert loop offers its check box, which stops the page's questions", self.alert_loop),
-            ("a tab closes while its alert is up", self.alert_tab_closes),
+            ("while a tab's alert is up the other tab shows, and the tab closes", self.alert_tab_closes),
             ("an alert of five million characters keeps the program answering and fits the screen",
              self.huge_alert),
             ("a foreign frame's prompt is not titled with the portal's origin", self.foreign_prompt),

@@ -125,7 +125,7 @@ void GtkWebView::Place(const Rect& rc, bool visible) {
   if (m_widget == nullptr) return;
   m_surface.PlaceChild(GTK_WIDGET(m_widget), rc, visible);
   m_keys->Place(rc, visible);
-  m_dialogs->Place(visible);
+  m_dialogs->Place(visible && !IsEmpty(rc));  // a parked view is out of sight
 }
 
 void GtkWebView::Navigate(const std::u16string& url) {
