@@ -23,6 +23,8 @@ GtkFrameBusting::GtkFrameBusting(WebKitWebView* widget) : m_widget(widget) {
 
 GtkFrameBusting::~GtkFrameBusting() { g_signal_handlers_disconnect_by_data(m_widget, this); }
 
+void GtkFrameBusting::Expect(const std::string& uri) { m_expected = OriginOf(uri.c_str()); }
+
 gboolean GtkFrameBusting::OnDecidePolicy(WebKitWebView* widget, WebKitPolicyDecision* decision,
                                          WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -38,7 +40,7 @@ gboolean GtkFrameBusting::OnDecidePolicy(WebKitWebView* widget, WebKitPolicyDeci
   if (webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_is_redirect(action) ||
       kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || kind == WEBKIT_NAVIGATION_TYPE_RELOAD)
     return FALSE;
-  if (busting->m_expected == uri) {
+  if (!busting->m_expected.empty() && busting->m_expected == OriginOf(uri)) {
     busting->m_expected.clear();
     return FALSE;
   }

@@ -27,7 +27,7 @@ class GtkFrameBusting {
   GtkFrameBusting& operator=(const GtkFrameBusting&) = delete;
 
   // The program itself is about to load `uri` in the top document.
-  void Expect(const std::string& uri) { m_expected = uri; }
+  void Expect(const std::string& uri);
 
  private:
   // Signal handlers, named after their signals.
@@ -42,7 +42,9 @@ class GtkFrameBusting {
   };
 
   WebKitWebView* m_widget;
-  std::string m_expected;          // the program's own load on its way
+  // The origin of the program's own load on its way: the engine may write
+  // its address otherwise ("http://host" as "http://host/").
+  std::u16string m_expected;
   std::vector<Suspect> m_suspects;  // navigations no page of the top document's origin asked for
 };
 
