@@ -23,7 +23,10 @@ GtkFrameBusting::GtkFrameBusting(WebKitWebView* widget) : m_widget(widget) {
 
 GtkFrameBusting::~GtkFrameBusting() { g_signal_handlers_disconnect_by_data(m_widget, this); }
 
-void GtkFrameBusting::Expect(const std::string& uri) { m_expected = OriginOf(uri.c_str()); }
+void GtkFrameBusting::Expect(const std::string& uri) {
+  m_expected = uri;
+  m_expectedOrigin = OriginOf(uri.c_str());
+}
 
 gboolean GtkFrameBusting::OnDecidePolicy(WebKitWebView* widget, WebKitPolicyDecision* decision,
                                          WebKitPolicyDecisionType type, gpointer self) {
@@ -40,8 +43,10 @@ gboolean GtkFrameBusting::OnDecidePolicy(WebKitWebView* widget, WebKitPolicyDeci
   if (webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_is_redirect(action) ||
       kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || kind == WEBKIT_NAVIGATION_TYPE_RELOAD)
     return FALSE;
-  if (!busting->m_expected.empty() && busting->m_expected == OriginOf(uri)) {
+  if (busting->m_expected == uri ||
+      (!busting->m_expectedOrigin.empty() && busting->m_expectedOrigin == OriginOf(uri))) {
     busting->m_expected.clear();
+    busting->m_expectedOrigin.clear();
     return FALSE;
   }
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);

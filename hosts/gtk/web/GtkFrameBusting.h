@@ -42,9 +42,10 @@ class GtkFrameBusting {
   };
 
   WebKitWebView* m_widget;
-  // The origin of the program's own load on its way: the engine may write
+  // The program's own load on its way, and its origin: the engine may write
   // its address otherwise ("http://host" as "http://host/").
-  std::u16string m_expected;
+  std::string m_expected;
+  std::u16string m_expectedOrigin;
   std::vector<Suspect> m_suspects;  // navigations no page of the top document's origin asked for
 };
 
