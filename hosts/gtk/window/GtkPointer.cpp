@@ -1,5 +1,7 @@
 #include "GtkPointer.h"
 
+#include "GtkConvert.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
@@ -69,9 +71,9 @@ Point GtkPointer::Position() {
   if (m_bKnown && now - m_askedUs < kKeepUs) return m_position;
   GdkDevice* device = Device();
   if (device == nullptr) return Point{0, 0};
-  int x = 0, y = 0;
-  gdk_device_get_position(device, nullptr, &x, &y);
-  m_position = Point{x, y};
+  double x = 0, y = 0;
+  gdk_device_get_position_double(device, nullptr, &x, &y);
+  m_position = LayerPoint(x, y);
   m_askedUs = now;
   m_bKnown = m_bListening;
   return m_position;

@@ -1,7 +1,6 @@
 #include "GtkSurface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "CairoPainter.h"
@@ -23,10 +22,6 @@ constexpr guint kSettleMs = 250;
 // Key events remembered to recognise the copies WebKit hands back: more than
 // a page's answer can lag behind, even under auto-repeat.
 constexpr size_t kRecentKeys = 64;
-
-Point RootPoint(double x, double y) {
-  return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
-}
 
 int Width(const Rect& r) { return std::max<int>(1, r.right - r.left); }
 int Height(const Rect& r) { return std::max<int>(1, r.bottom - r.top); }
@@ -379,7 +374,7 @@ gboolean GtkSurface::OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpoin
   s->m_pressX = event->x_root;
   s->m_pressY = event->y_root;
   s->m_pressTime = event->time;
-  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(kind, LayerPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
@@ -388,19 +383,19 @@ gboolean GtkSurface::OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpo
   if (event->button != 1 && event->button != 3) return TRUE;
   if (event->button == s->m_pressButton) s->m_pressButton = 0;
   MouseKind kind = event->button == 1 ? MouseKind::LeftUp : MouseKind::RightUp;
-  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(kind, LayerPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
 gboolean GtkSurface::OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Move, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(MouseKind::Move, LayerPoint(event->x_root, event->y_root));
   return TRUE;
 }
 
 gboolean GtkSurface::OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Leave, RootPoint(event->x_root, event->y_root));
+  s->m_events.OnMouse(MouseKind::Leave, LayerPoint(event->x_root, event->y_root));
   return FALSE;
 }
 
