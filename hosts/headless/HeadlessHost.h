@@ -48,6 +48,7 @@ struct SurfaceRecord {
   std::u16string title;
   PicturePtr icon;
   Rect damage{};
+  int dpi = 96;  // of the picture: device pixels per inch
   cairo_surface_t* image = nullptr;
 };
 
@@ -92,6 +93,10 @@ class HeadlessHost : public Host, public Shell {
     m_screen = screen;
     m_workArea = workArea;
   }
+  // Draws every surface's picture at this many device pixels per inch (96:
+  // the layer's own pixels), as a display at that scale shows it; input
+  // stays in the layer's pixels.
+  void SetDpi(int dpi);
   // Moves the clock forward, delivering every timer tick due on the way.
   void Advance(std::int64_t ms);
   void Pump();
@@ -153,9 +158,10 @@ class HeadlessHost : public Host, public Shell {
 
   // Surfaces and pictures.
   const SurfaceRecord* SurfaceOf(WindowId top) const;
-  // Paints what is damaged and returns the surface's picture (owned by the host).
+  // Paints what is damaged and returns the surface's picture (owned by the
+  // host), in device pixels.
   cairo_surface_t* Render(WindowId top);
-  Color Pixel(WindowId top, int x, int y);
+  Color Pixel(WindowId top, int x, int y);  // device pixels
   bool SavePng(WindowId top, const std::string& path);
 
  private:
@@ -174,6 +180,7 @@ class HeadlessHost : public Host, public Shell {
   Rect m_screen{0, 0, 1920, 1080};
   Rect m_workArea{0, 0, 1920, 1040};
   Point m_cursor{0, 0};
+  int m_dpi = 96;
   CursorShape m_cursorShape = CursorShape::Arrow;
   HeadlessWebView* m_pageFocus = nullptr;
   std::vector<KeyCode> m_keysToPages;
