@@ -145,9 +145,11 @@ def near(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def bitmap(number):
-    """One of the program's bitmaps (130 to 151) from res/bitmaps."""
-    return Image.from_bmp(REPO / "res" / "bitmaps" / f"bmp{number}.bmp")
+def bitmap(number, scale=1):
+    """One of the program's bitmaps (130 to 151) from res/bitmaps, drawn for
+    a display at `scale` (1, 1.5 or 2)."""
+    suffix = "" if scale == 1 else f"@{scale:g}x"
+    return Image.from_bmp(REPO / "res" / "bitmaps" / f"bmp{number}{suffix}.bmp")
 
 
 # ---- Processes ----
@@ -342,8 +344,10 @@ startup-animation=none
 focus-animation=none
 """
 
-    def __init__(self, display, runtime, folder, size=SCREEN):
+    def __init__(self, display, runtime, folder, size=SCREEN, scale=1):
+        """`size` in device pixels; with `scale`, an output of that scale."""
         self.display, self.runtime, self.folder, self.size = display, Path(runtime), Path(folder), size
+        self.scale = scale
         self.process = None
         self.work_area = None  # (x, y, w, h) once started
 
@@ -367,7 +371,8 @@ focus-animation=none
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime))
         env.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", f"--width={w}", f"--height={h}", "--use-pixman",
+            ["weston", "--backend=x11-backend.so", f"--width={w // self.scale}", f"--height={h // self.scale}",
+             f"--scale={self.scale}", "--use-pixman",
              f"--socket={self.SOCKET}", f"--config={config}", f"--log={self.folder / 'weston.log'}"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -436,10 +441,13 @@ class Session:
     client (GDK_BACKEND=wayland, no X display of its own) of a weston on a new
     X display (the test is skipped without weston), with a runtime folder and
     a session bus of its own (`bus`, a started SessionBus, instead: one that
-    the test has put a watcher on first)."""
+    the test has put a watcher on first). With `scale`, a display that many
+    times as dense (the screen that many times larger in device pixels):
+    GDK_SCALE on X11, an output of that scale on weston; every coordinate
+    the session deals in is then a device pixel."""
 
     def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False, portal=None,
-                 wayland=False, bus=None):
+                 wayland=False, bus=None, scale=1):
         self.binary = Path(binary)
         self.out = Path(out_dir)
         parsed = urllib.parse.urlsplit(portal_base)
@@ -461,6 +469,8 @@ class Session:
         self.given_bus = bus
         self.bus = None
         self.runtime = None
+        self.scale = scale
+        self.screen_size = (SCREEN[0] * scale, SCREEN[1] * scale)
 
     # -- start and stop --
 
@@ -496,18 +506,18 @@ class Session:
         if self.wayland:
             # Short: the compositor's socket lies in it.
             self.runtime = Path(tempfile.mkdtemp(prefix="zimbrel-run-"))
-            self.xvfb = Xvfb((SCREEN[0], SCREEN[1] + Weston.STRIP))
+            self.xvfb = Xvfb((self.screen_size[0], self.screen_size[1] + Weston.STRIP))
             self.display = self.xvfb.start()
             self.bus = self.given_bus
             if self.bus is None:
                 self.bus = SessionBus()
                 self.bus.start()
-            self.weston = Weston(self.display, self.runtime, self.out)
+            self.weston = Weston(self.display, self.runtime, self.out, self.screen_size, self.scale)
             self.weston.start()
         elif self.given_display:
             self.display = self.given_display
         else:
-            self.xvfb = Xvfb()
+            self.xvfb = Xvfb(self.screen_size)
             self.display = self.xvfb.start()
             if self.want_window_manager:
                 self.window_manager = WindowManager(self.display, self.home / "config")
@@ -532,11 +542,14 @@ class Session:
             "NO_AT_BRIDGE": "1",
         })
         env.pop("WAYLAND_DISPLAY", None)
+        if self.scale != 1:
+            env["GDK_SCALE"] = str(self.scale)
         if self.wayland:
             # What a Wayland desktop gives its programs; weston's X display is not theirs.
             env.pop("DISPLAY")
             env.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": Weston.SOCKET,
                         "XDG_RUNTIME_DIR": str(self.runtime), "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
+            env.pop("GDK_SCALE", None)  # the output's scale is the one to follow
         return env
 
     def stop(self):
@@ -832,12 +845,15 @@ def wait_laid_out(session, win, name, maximized=False):
         raise Failure("the page does not fill the page area: " + describe(measures)) from None
 
 
-def arguments(description, helpers=None):
+def arguments(description, helpers=None, flags=None):
     """The command line every end-to-end test takes, plus a required option
-    for each of `helpers` ({name: help}): the test's helper programs."""
+    for each of `helpers` ({name: help}): the test's helper programs, and a
+    switch for each of `flags` ({name: help})."""
     parser = argparse.ArgumentParser(description=description)
     for name, text in (helpers or {}).items():
         parser.add_argument(f"--{name}", required=True, help=text)
+    for name, text in (flags or {}).items():
+        parser.add_argument(f"--{name}", action="store_true", help=text)
     parser.add_argument("--binary", required=True, help="the zimbrel program")
     parser.add_argument("--portal", default="http://127.0.0.1:8765", help="the portal base address it was built with")
     parser.add_argument("--out", required=True, help="folder for screenshots and logs")

@@ -340,7 +340,11 @@ gboolean GtkSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     cairo_region_get_extents(bare, &clip);
     gdk_cairo_region(cr, bare);
     cairo_clip(cr);
-    CairoPainter painter(cr);
+    // GDK's units are logical pixels; the painter draws device pixels, from
+    // the art for the window's scale.
+    int scale = gtk_widget_get_scale_factor(s->m_area);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    CairoPainter painter(cr, PixelScale::OfFactor(scale));
     s->m_events.OnPaint(painter, RectOf(clip.x, clip.y, clip.width, clip.height));
   }
   cairo_region_destroy(bare);
