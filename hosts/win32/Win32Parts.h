@@ -24,6 +24,16 @@ class Win32PageKeys {
   ~Win32PageKeys() = default;
 };
 
+// A page's window, placed anew when its surface's scale changes (it moved to
+// a monitor of another DPI).
+class Win32PagePlacement {
+ public:
+  virtual void Rescale() = 0;
+
+ protected:
+  ~Win32PagePlacement() = default;
+};
+
 // The shell of the host, made once by the host after its loop is known.
 std::unique_ptr<Shell> MakeWin32Shell(Win32Host& host);
 

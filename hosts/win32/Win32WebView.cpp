@@ -87,7 +87,7 @@ Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_sur
   SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Views().push_back(this);
   if (g_focusHook == nullptr) g_focusHook = SetWindowsHookExW(WH_CALLWNDPROC, OnCallWndProc, nullptr, GetCurrentThreadId());
-  m_surface.AddPage(m_window, m_events, this);
+  m_surface.AddPage(m_window, m_events, this, this);
   m_site = new Win32BrowserSite(this, m_window);
   // Without the control the view stays empty: every call below does nothing.
   if (FAILED(CoCreateInstance(kWebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IOleObject),
@@ -159,8 +159,12 @@ Win32WebView::~Win32WebView() {
   }
 }
 
-void Win32WebView::Place(const Rect& rc, bool visible) {
+void Win32WebView::Place(const Rect& layer, bool visible) {
   if (m_window == nullptr) return;
+  m_rect = layer;
+  m_visible = visible;
+  // The control's physical rectangle on the window's monitor.
+  Rect rc = m_surface.Scale().ToDevice(layer);
   int width = std::max(0, rc.right - rc.left);
   int height = std::max(0, rc.bottom - rc.top);
   // A hidden page keeps no keyboard focus: keys go to what the layer draws.
@@ -174,6 +178,18 @@ void Win32WebView::Place(const Rect& rc, bool visible) {
     inPlace->SetObjectRects(&area, &area);
     inPlace->Release();
   }
+}
+
+void Win32WebView::Rescale() {
+  Place(m_rect, m_visible);
+  // Told the host is DPI-aware, the control zooms its pages for the
+  // system's DPI; on a monitor of another DPI the rest is asked for.
+  if (m_browser == nullptr) return;
+  VARIANT zoom;
+  VariantInit(&zoom);
+  zoom.vt = VT_I4;
+  zoom.lVal = static_cast<LONG>(100 * m_surface.Scale().Dpi() / static_cast<int>(GetDpiForSystem()));
+  m_browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom, nullptr);
 }
 
 void Win32WebView::Navigate(const std::u16string& url) {

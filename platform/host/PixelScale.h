@@ -31,8 +31,9 @@ class PixelScale {
   // rectangle holds it.
   int ToLayer(int device) const { return CeilDiv((2 * device + 1) * (kBaseDpi / 2), m_dpi) - 1; }
   Point ToLayer(Point p) const { return Point{ToLayer(p.x), ToLayer(p.y)}; }
-  // A device size (of a window, say) in layer pixels, the nearest.
-  int SizeToLayer(int device) const { return FloorDiv(device * kBaseDpi + m_dpi / 2, m_dpi); }
+  // A device edge or size (of a window, say) in layer pixels, the nearest:
+  // the edges ToDevice makes come back as they were.
+  int EdgeToLayer(int device) const { return FloorDiv(device * kBaseDpi + m_dpi / 2, m_dpi); }
 
   // The art of a picture for this scale: the one drawn for this scale or the
   // nearest larger one, else the largest there is. `artDpi` tells which.

@@ -470,7 +470,7 @@ class Session:
         self.bus = None
         self.runtime = None
         self.scale = scale
-        self.screen_size = (SCREEN[0] * scale, SCREEN[1] * scale)
+        self.screen_size = (round(SCREEN[0] * scale), round(SCREEN[1] * scale))
 
     # -- start and stop --
 

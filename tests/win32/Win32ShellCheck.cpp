@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Win32Host.h"
 #include "Win32Shell.h"
 #include "host/Text.h"
 #include "host/WideText.h"
@@ -38,7 +39,10 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
-std::unique_ptr<zhost::Shell> MakeShell() { return std::make_unique<zhost::Win32Shell>(); }
+std::unique_ptr<zhost::Shell> MakeShell() {
+  static zhost::Win32Host host(GetModuleHandleW(nullptr));
+  return std::make_unique<zhost::Win32Shell>(host);
+}
 
 int RunLose(const wchar_t* id) {
   HWND tray = FindWindowW(L"ZimbrelTrayWindow", nullptr);
