@@ -4,7 +4,9 @@ pixels (logo, status bar, size grip, the caption buttons from the art drawn
 for the scale) equal the headless host's picture at the same DPI, the first
 tab's nearly; minimize, maximize and restore, the close button, a move, and
 the right and bottom edges' resizing from their outermost physical pixels
-all work where they are drawn."""
+all work where they are drawn. Told it moved to a monitor of another DPI
+(WM_DPICHANGED), the window takes the rectangle the system suggests and is
+drawn, sized and used at the new scale."""
 
 import argparse
 import subprocess
@@ -32,17 +34,23 @@ def main():
     extra = argparse.ArgumentParser(add_help=False)
     extra.add_argument("--snapshot", required=True, help="zimbrel-snapshot, the layer on the headless host")
     extra.add_argument("--dpi", type=int, required=True, help="the system's DPI")
+    extra.add_argument("--shell-check", required=True, help="win32_shell_check.exe, which sends WM_DPICHANGED")
     ours = extra.parse_args(rest)
     dpi = ours.dpi
-    f = dpi / 96
+    scale = {"dpi": dpi}  # the window's, once it moved to another monitor
 
     def d(v):
         """A layer figure in device pixels, as every host maps it (halves up)."""
-        return int(v * dpi // 96 + (1 if (v * dpi) % 96 * 2 >= 96 else 0))
+        return (2 * v * scale["dpi"] + 96) // 192
 
-    art = 1 if dpi == 96 else 1.5 if dpi <= 144 else 2
+    def layer(v):
+        return round(v * 96 / scale["dpi"])
+
+    def art():
+        return 1 if scale["dpi"] == 96 else 1.5 if scale["dpi"] <= 144 else 2
+
     expected = snapshot(ours.snapshot, dpi)
-    layer_w = round(expected.width / f)
+    layer_w = layer(expected.width)
 
     with wine.WineSession(args.exe, args.portal, args.out, args.prefix, dpi=dpi) as session:
         state = {"win": Window(session.wait_window())}
@@ -50,12 +58,12 @@ def main():
         def buttons_drawn(image, w, maximized=False):
             """Whether the caption buttons at the window's right edge show
             their pictures drawn for the scale: the layout followed its size."""
-            W = round(w.w / f)
+            W = layer(w.w)
             middle = (149, 148) if maximized else (136, 135)
             for i, (normal, focus) in enumerate(((139, 138), middle, (131, 130))):
                 left = d(W - 110 + 35 * i)
                 seen = w.on(image, left, 0, left + d(34), d(22))
-                if max(seen.match(e2e.bitmap(n, art), ignore=e2e.FRAME) for n in (normal, focus)) < 0.98:
+                if max(seen.match(e2e.bitmap(n, art()), ignore=e2e.FRAME) for n in (normal, focus)) < 0.98:
                     return False
             return True
 
@@ -63,7 +71,7 @@ def main():
             try:
                 return session.wait_screen(name, lambda image: buttons_drawn(image, w, maximized), timeout=10)
             except Failure:
-                raise Failure(f"{name}: the caption buttons at the right edge do not show their {art}x pictures")
+                raise Failure(f"{name}: the caption buttons at the right edge do not show their {art()}x pictures")
 
         def size_and_chrome():
             w = state["win"]
@@ -113,7 +121,7 @@ def main():
             session.click(w.x + d(layer_w - 75 + 17), w.y + d(11))
             full = wait_rect(wine.work_area(session), "maximized window (the work area)")
             shot_of("maximized", full, maximized=True)
-            W = round(full.w / f)
+            W = layer(full.w)
             session.click(full.x + d(W - 75 + 17), full.y + d(11))
             state["win"] = wait_rect((w.x, w.y, w.w, w.h), "restored window")
 
@@ -143,9 +151,23 @@ def main():
             state["win"] = w
             shot_of("resized", w)
 
+        def another_monitor():
+            w = state["win"]
+            new = {144: 96, 192: 144}.get(dpi, 144)  # a smaller window: it fits the screen
+            said = session.wine(ours.shell_check, "dpi", str(new), check=False).stdout.decode().strip()
+            if said != f"dpi {dpi} {new}":
+                raise Failure(f"win32_shell_check dpi {new} said {said!r}")
+            scale["dpi"] = new
+            size = tuple((2 * v * new + dpi) // (2 * dpi) for v in (w.w, w.h))  # the suggested rectangle (MulDiv)
+            w = session.wait_size(size, f"the window at {new} DPI")
+            state["win"] = w
+            shot_of("other-monitor", w)
+            session.drag((w.x + w.w - 1, w.y + w.h // 2), (d(40), 0))
+            state["win"] = wait_rect((w.x, w.y, w.w + d(40), w.h), "window wider at the new DPI")
+
         def close_button():
             w = state["win"]
-            W = round(w.w / f)
+            W = layer(w.w)
             close = (w.x + d(W - 40 + 17), w.y + d(11))
             session.click(*close)
             e2e.wait_until(lambda: session.windows_named(CLOSE_TITLE), 5, what="the close confirmation")
@@ -166,6 +188,7 @@ def main():
             ("a press on the free surface moves the window", move),
             ("the right edge resizes from its outermost physical column", right_edge),
             ("the bottom edge resizes from its outermost physical row", bottom_edge),
+            ("on a monitor of another DPI it is sized, drawn and resized at that scale", another_monitor),
             ("the close button asks: Cancel keeps the program, OK ends it", close_button),
         ])
         if code != 0:
