@@ -58,17 +58,16 @@ def run_checks(session):
     def pictures_at_2x():
         win = state["win"]
         shot = session.screenshot("caption")
+        e2e.check_caption_buttons(shot, win, scale=S)
+        # Drawn from the 2x art, not the 1x pictures doubled.
         W = win.w // S
-        for i, (name, normal, focus) in enumerate((("minimize", 139, 138), ("maximize", 136, 135),
-                                                    ("close", 131, 130))):
+        for i, (name, normal) in enumerate((("minimize", 139), ("maximize", 136), ("close", 131))):
             left = (W - 110 + 35 * i) * S
             seen = shot.crop(win.x + left, win.y, win.x + left + 34 * S, win.y + 22 * S)
-            fine = max(seen.match(e2e.bitmap(n, S), ignore=FRAME) for n in (normal, focus))
-            coarse = max(seen.match(doubled(e2e.bitmap(n)), ignore=FRAME) for n in (normal, focus))
-            print(f"     {name}: {fine:.1%} like the 2x art, {coarse:.1%} like the 1x picture doubled", flush=True)
-            if fine < 0.98 or coarse > 0.9:
-                raise Failure(f"the {name} button is not drawn from its 2x art "
-                              f"({fine:.1%} like it, {coarse:.1%} like the 1x picture doubled)")
+            coarse = seen.match(doubled(e2e.bitmap(normal)), ignore=FRAME)
+            print(f"     {name}: {coarse:.1%} like the 1x picture doubled", flush=True)
+            if coarse > 0.9:
+                raise Failure(f"the {name} button is the 1x picture doubled ({coarse:.1%} like it)")
 
     def right_edge():
         w = state["win"]
@@ -88,12 +87,8 @@ def run_checks(session):
         session.click(w.x + (W - 75 + 17) * S, w.y + 11 * S)
         full = session.wait_size(session.weston.work_area[2:] if session.weston else session.screen_size,
                                  "maximized window", timeout=10)
-        shot = session.screenshot("maximized")
+        e2e.check_caption_buttons(session.screenshot("maximized"), full, maximized=True, scale=S)
         Wm = full.w // S
-        seen = shot.crop(full.x + (Wm - 75) * S, full.y, full.x + (Wm - 75 + 34) * S, full.y + 22 * S)
-        best = max(seen.match(e2e.bitmap(n, S), ignore=FRAME) for n in (149, 148))
-        if best < 0.98:
-            raise Failure(f"the restore button matches its 2x art at only {best:.1%}")
         session.click(full.x + (Wm - 75 + 17) * S, full.y + 11 * S)
         state["win"] = session.wait_size((w.w, w.h), "restored window", timeout=10)
 
@@ -109,12 +104,16 @@ def run_checks(session):
 
     def close_button():
         w = state["win"]
-        # check_close_box finds the button at W - 40 + 17: the layer's figures, here in device pixels.
-        W = w.w // S
-        close = (w.x + (W - 40 + 17) * S, w.y + 11 * S)
-        session.click(*close)
-        e2e.wait_until(lambda: session.windows_named("登录器") or session.weston, 5, what="the close confirmation")
-        session.screenshot("close-box")
+        if session.weston is None:
+            e2e.check_close_box(session, w, "登录器", S)
+            return
+        # A Wayland client's box is no X window to find by its title: the
+        # program ending on Return says the box was up and took the key (the
+        # main window keeps every Return to itself).
+        middle = (w.x + w.w // 4, w.y + w.h // 4, w.x + 3 * w.w // 4, w.y + 3 * w.h // 4)
+        before = session.screenshot("before-close").crop(*middle)
+        session.click(w.x + (w.w // S - 40 + 17) * S, w.y + 11 * S)
+        session.wait_screen("close-box", lambda image: image.crop(*middle).changes(before) is not None, 5)
         session.key("Return")
         code = session.wait_exit(10)
         if code != 0:

@@ -788,12 +788,19 @@ def wait_game_centre(session, window, name="first-tab", timeout=30):
 LINE = (10, 152, 222)  # the separators between the caption buttons (bitmap 134)
 
 
-def check_close_box(session, win, title):
-    """The close button of the window at `win` asks in a box titled `title`:
-    Escape (Cancel) keeps the program and its window, Return (OK) ends it
-    with code 0. The program must know where its window is to find the
-    button under the pointer."""
-    close = (win.x + win.w - 40 + 17, win.y + 11)
+def device(v, scale):
+    """A figure of the program's 96-DPI layout in device pixels at `scale`,
+    as every host maps it (halves up)."""
+    return int(v * scale + 0.5)
+
+
+def check_close_box(session, win, title, scale=1):
+    """The close button of the window at `win` (device pixels at `scale`)
+    asks in a box titled `title`: Escape (Cancel) keeps the program and its
+    window, Return (OK) ends it with code 0. The program must know where its
+    window is to find the button under the pointer."""
+    W = round(win.w / scale)
+    close = (win.x + device(W - 40 + 17, scale), win.y + device(11, scale))
     session.click(*close)
     wait_until(lambda: session.windows_named(title), 5, what="the close confirmation")
     session.screenshot("close-box")
@@ -809,22 +816,32 @@ def check_close_box(session, win, title):
         raise Failure(f"{session.binary.name} exited with {code} after OK")
 
 
-def check_caption_buttons(shot, win, maximized=False):
+def art_scale(scale):
+    """The scale of the art a display at `scale` shows: the one drawn for it
+    or the next larger."""
+    return 1 if scale <= 1 else 1.5 if scale <= 1.5 else 2
+
+
+def check_caption_buttons(shot, win, maximized=False, scale=1):
     """Minimize, maximize (restore when maximized) and close at W - 110 + 35 i,
     each showing its normal or its focus (hover) picture, and the separators
-    in the gaps."""
-    W = win.w
+    in the gaps; on a display at `scale`, in device pixels and with the
+    pictures drawn for it."""
+    W = round(win.w / scale)
+
+    def d(v):
+        return device(v, scale)
     middle = ("restore", 149, 148) if maximized else ("maximize", 136, 135)
     for i, (name, normal, focus) in enumerate((("minimize", 139, 138), middle, ("close", 131, 130))):
-        left = W - 110 + 35 * i
-        seen = win.on(shot, left, 0, left + 34, 22)
-        best = max(seen.match(bitmap(normal), ignore=FRAME), seen.match(bitmap(focus), ignore=FRAME))
+        left = d(W - 110 + 35 * i)
+        seen = win.on(shot, left, 0, left + d(34), d(22))
+        best = max(seen.match(bitmap(n, art_scale(scale)), ignore=FRAME) for n in (normal, focus))
         if best < 0.98:
             raise Failure(f"{name} button at ({left}, 0): matches its pictures at only {best:.1%}")
     for left in (W - 76, W - 41):
-        share = win.on(shot, left, 0, left + 1, 19).share(LINE)
+        share = win.on(shot, d(left), 0, d(left + 1), d(19)).share(LINE)
         if share < 0.95:
-            raise Failure(f"separator at x {left}: only {share:.1%} RGB{LINE}")
+            raise Failure(f"separator at x {d(left)}: only {share:.1%} RGB{LINE}")
 
 
 def wait_laid_out(session, win, name, maximized=False):

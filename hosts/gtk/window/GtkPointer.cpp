@@ -62,6 +62,7 @@ GdkDevice* Device() {
 }  // namespace
 
 Point GtkPointer::Position() {
+  if (m_bHeld) return m_held;
   if (!m_bTried) m_bListening = Listen();
   // Kept for a while only: should the server stop reporting moves (another
   // part of the process selecting other events on the root window), the

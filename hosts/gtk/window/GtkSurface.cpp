@@ -378,7 +378,7 @@ gboolean GtkSurface::OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpoin
   s->m_pressX = event->x_root;
   s->m_pressY = event->y_root;
   s->m_pressTime = event->time;
-  s->m_events.OnMouse(kind, LayerPoint(event->x_root, event->y_root));
+  s->Mouse(kind, event->x_root, event->y_root);
   return TRUE;
 }
 
@@ -387,20 +387,28 @@ gboolean GtkSurface::OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpo
   if (event->button != 1 && event->button != 3) return TRUE;
   if (event->button == s->m_pressButton) s->m_pressButton = 0;
   MouseKind kind = event->button == 1 ? MouseKind::LeftUp : MouseKind::RightUp;
-  s->m_events.OnMouse(kind, LayerPoint(event->x_root, event->y_root));
+  s->Mouse(kind, event->x_root, event->y_root);
   return TRUE;
 }
 
 gboolean GtkSurface::OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Move, LayerPoint(event->x_root, event->y_root));
+  s->Mouse(MouseKind::Move, event->x_root, event->y_root);
   return TRUE;
 }
 
 gboolean GtkSurface::OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Leave, LayerPoint(event->x_root, event->y_root));
+  s->Mouse(MouseKind::Leave, event->x_root, event->y_root);
   return FALSE;
+}
+
+void GtkSurface::Mouse(MouseKind kind, double xRoot, double yRoot) {
+  Point at = LayerPoint(xRoot, yRoot);
+  GtkPointer& pointer = m_host.Pointer();  // the host outlives the surface, which may go meanwhile
+  pointer.Hold(at);
+  m_events.OnMouse(kind, at);
+  pointer.Release();
 }
 
 void GtkSurface::SetCursor(GdkCursor* cursor) {

@@ -78,6 +78,8 @@ class GtkSurface final : public Surface {
   bool Maximized() const;
   void Report(SurfaceChange change);
   bool ButtonHeld() const;
+  // A pointer event for the layer, at GDK's root position (logical pixels).
+  void Mouse(MouseKind kind, double xRoot, double yRoot);
 
   // Signal handlers, named after their signals.
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
