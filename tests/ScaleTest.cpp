@@ -45,7 +45,7 @@ TEST(PixelScaleTest, ArtIsTheOneForTheScaleOrTheNearestLarger) {
 namespace {
 
 // How many pixels of a device rectangle of the picture equal the art's.
-int SameAsArt(zhost::HeadlessHost& host, HWND top, int left, int top_, const zhost::Picture& art) {
+int SameAsArt(zhost::HeadlessDriver& host, HWND top, int left, int top_, const zhost::Picture& art) {
   int same = 0;
   for (int y = 0; y < art.height; ++y)
     for (int x = 0; x < art.width; ++x) {
@@ -57,7 +57,7 @@ int SameAsArt(zhost::HeadlessHost& host, HWND top, int left, int top_, const zho
 }
 
 // Rows of a device rectangle that hold a pixel of `colour`.
-int InkRows(zhost::HeadlessHost& host, HWND top, const zhost::Rect& rc, COLORREF background) {
+int InkRows(zhost::HeadlessDriver& host, HWND top, const zhost::Rect& rc, COLORREF background) {
   int rows = 0;
   for (int y = rc.top; y < rc.bottom; ++y)
     for (int x = rc.left; x < rc.right; ++x)

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "WinApp.h"
 #include "WinApi.h"
 
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "zimbrel.png";
-  zhost::HeadlessHost host;
+  zhost::HeadlessDriver host;
   if (argc > 2) {
     int dpi = std::atoi(argv[2]);
     if (dpi < 96 || dpi > 960) {

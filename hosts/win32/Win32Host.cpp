@@ -5,7 +5,7 @@
 
 #include "UrlOrigin.h"
 #include "Win32Painter.h"
-#include "Win32Parts.h"
+#include "Win32Factories.h"
 #include "Win32Surface.h"
 
 namespace zhost {
@@ -132,11 +132,6 @@ Rect Win32Host::WorkArea() {
     return ToLayer(work);
   }
   return ToLayer(info.rcWork);
-}
-
-int Win32Host::FullScreenWidth() {
-  Rect work = WorkArea();
-  return work.right - work.left;
 }
 
 Point Win32Host::CursorPos() {

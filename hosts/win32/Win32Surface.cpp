@@ -8,7 +8,9 @@
 
 #include "Win32Host.h"
 #include "Win32Painter.h"
-#include "Win32Parts.h"
+#include "Win32Factories.h"
+#include "Win32PageKeys.h"
+#include "Win32PagePlacement.h"
 
 namespace zhost {
 
