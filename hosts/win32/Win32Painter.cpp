@@ -43,8 +43,6 @@ bool Opaque(const Picture& picture) {
   return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 }
 
-}  // namespace
-
 // A picture reduced to `width` x `height` by averaging the pixels each new
 // one covers (premultiplied, so the average is right for alpha too).
 Picture Reduced(const Picture& src, int width, int height) {
@@ -67,6 +65,8 @@ Picture Reduced(const Picture& src, int width, int height) {
   }
   return out;
 }
+
+}  // namespace
 
 Win32Painter::Win32Painter(HDC target, const RECT& damage, PixelScale scale)
     : m_target(target), m_damage(damage), m_scale(scale) {
@@ -120,7 +120,8 @@ void Win32Painter::FillPattern(const Rect& layer, const Picture& picture, Point 
   // Art of another scale than the window's is sized to it.
   Picture sized;
   if (artDpi != m_scale.Dpi())
-    sized = Reduced(art, std::max(1, art.width * m_scale.Dpi() / artDpi), std::max(1, art.height * m_scale.Dpi() / artDpi));
+    sized = Reduced(art, std::max(1, art.width * m_scale.Dpi() / artDpi),
+                    std::max(1, art.height * m_scale.Dpi() / artDpi));
   const Picture& tile = artDpi != m_scale.Dpi() ? sized : art;
   HBITMAP bitmap = BitmapOf(tile);
   HBRUSH brush = CreatePatternBrush(bitmap);

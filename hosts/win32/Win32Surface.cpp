@@ -147,8 +147,6 @@ LRESULT Win32Surface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-// ---- Placement and state ----
-
 // ---- Layer pixels and device pixels ----
 
 Rect LayerRectOf(const RECT& r, const PixelScale& scale) {
@@ -182,8 +180,10 @@ void Win32Surface::OnDpiChanged(WPARAM wParam, const RECT& suggested) {
   // place there and its size in layer pixels; the layer hears of the move
   // as of any other, and everything is drawn and placed anew at the scale.
   m_scale = PixelScale(LOWORD(wParam));
+  std::weak_ptr<bool> alive = m_alive;
   SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (alive.expired()) return;  // the layer heard of the move, and may have closed the window
   std::vector<Win32PagePlacement*> placements;
   for (const auto& [_, page] : m_pages)
     if (page.placement != nullptr) placements.push_back(page.placement);

@@ -24,7 +24,9 @@ class PixelScale {
   // layer rectangle covers the device pixels between its mapped edges, so
   // neighbouring rectangles meet without a gap or an overlap.
   int ToDevice(int v) const { return FloorDiv(v * m_dpi + kBaseDpi / 2, kBaseDpi); }
-  Rect ToDevice(const Rect& r) const { return Rect{ToDevice(r.left), ToDevice(r.top), ToDevice(r.right), ToDevice(r.bottom)}; }
+  Rect ToDevice(const Rect& r) const {
+    return Rect{ToDevice(r.left), ToDevice(r.top), ToDevice(r.right), ToDevice(r.bottom)};
+  }
   Point ToDevice(Point p) const { return Point{ToDevice(p.x), ToDevice(p.y)}; }
 
   // The layer pixel a device pixel lies in: exactly the one whose mapped

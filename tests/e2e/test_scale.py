@@ -3,7 +3,7 @@ a native Wayland client of weston with an output of scale 2). Everything is
 twice the size in device pixels; the caption buttons show the pictures drawn
 for 2x (not the 1x ones doubled); the right and the bottom edges resize the
 window from their outermost device pixels; maximize and restore, a link and
-the close button work where they are drawn."""
+the close button work where they are drawn. On weston, skipped without it."""
 
 import sys
 
@@ -45,15 +45,12 @@ def run_checks(session):
     S = SCALE
     state = {"win": Window(session.wait_window())}
 
-    def layout(win):
-        """The window in the layer's pixels, to find its parts with the usual figures."""
-        return Window((win.x, win.y, win.w // S, win.h // S))
-
     def sized():
         win = state["win"]
         if win.w % S or win.h % S or not 800 * S <= win.w <= 1200 * S:
             raise Failure(f"the window is {win.w} x {win.h} device pixels: not the layer's size times {S}")
-        e2e.wait_game_centre(session, Window((win.x, win.y, win.w, win.h)), name="start", timeout=40)
+        page = (-S, 78 * S, win.w - S, win.h - 32 * S)  # the page area, in device pixels
+        session.wait_screen("start", lambda image: e2e.game_centre(win.on(image, *page))[1], timeout=40)
 
     def pictures_at_2x():
         win = state["win"]
@@ -96,7 +93,7 @@ def run_checks(session):
         w = state["win"]
         session.click(w.x + 125 * S, w.y + 25 * S)  # "首页" opens its tab
         def second_tab(image):
-            return layout(w).on(image, 210 * S, 50 * S, 319 * S, 78 * S).share(e2e.LIGHT) > 0.5
+            return w.on(image, 210 * S, 50 * S, 319 * S, 78 * S).share(e2e.LIGHT) > 0.5
         try:
             session.wait_screen("link", second_tab, timeout=10)
         except Failure:
