@@ -9,7 +9,8 @@ window manager brings it back, maximize fills the work area and restore
 gives the rectangle back, a press on the free surface moves it, the right
 and bottom edges resize it from their outermost physical pixels (the
 system's own loops) and the layout follows, and the close button asks
-first: Cancel keeps the program, OK ends it. With --shell-check, at a DPI
+first: Cancel keeps the program, OK ends it; the close button shows its
+hover picture under the pointer. With --shell-check, at a DPI
 above 96: told it moved to a monitor of another DPI (WM_DPICHANGED), the
 window takes the rectangle the system suggests and is drawn, sized and
 resized at the new scale."""
@@ -139,6 +140,22 @@ def main():
                 if off > d(4):
                     raise Failure(f"the {name} are drawn over {seen_box}, the layer's picture over {want_box}")
 
+        def hover():
+            w = state["win"]
+            W = layer(w.w)
+            session.move(w.x + d(W - 40 + 17), w.y + d(11))
+            art = e2e.art_scale(scale["dpi"] / 96)
+
+            def lit(image):
+                seen = w.on(image, d(W - 40), 0, d(W - 40 + 34), d(22))
+                return seen.match(e2e.bitmap(130, art), ignore=e2e.FRAME) >= 0.98
+            try:
+                session.wait_screen("hover", lit, timeout=5)
+            except Failure:
+                raise Failure("the close button does not show its hover picture under the pointer") from None
+            finally:
+                session.move(w.x + d(400), w.y + d(30))
+
         def minimize_and_restore():
             w = state["win"]
             ids = session.main_ids(visible=True)
@@ -214,6 +231,7 @@ def main():
 
         checks = [
             ("the window opens at its size for the scale with its chrome, drawn as the layer draws it", chrome),
+            ("the close button lights under the pointer, where it is drawn", hover),
             ("the minimize button iconifies, the window manager restores", minimize_and_restore),
             ("maximize fills the work area and restore gives the rectangle back", maximize_and_restore),
             ("a press on the free surface moves the window", move),
