@@ -20,6 +20,7 @@ SetCompressor /SOLID lzma
 Name "${NAME}"
 OutFile "${ZIMBREL_OUT}"
 RequestExecutionLevel user
+ManifestDPIAware true
 InstallDir "$LOCALAPPDATA\Programs\Zimbrel"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 Icon "${__FILEDIR__}\..\..\res\zimbrel.ico"
