@@ -9,6 +9,7 @@ namespace {
 
 struct Registry {
   std::map<UINT, ResourceBlob> bitmaps, icons;
+  std::map<UINT, std::map<int, ResourceBlob>> denserBitmaps;  // by id, then dpi
   std::map<UINT, DibPtr> decodedBitmaps, decodedIcons;
   std::map<UINT, const DialogTemplate*> dialogs;
   std::vector<DibPtr> iconHandles;  // handle n is iconHandles[n - 1]
@@ -22,7 +23,10 @@ Registry& Reg() {
 }  // namespace
 
 void RegisterBitmaps(std::span<const ResourceBlob> bitmaps) {
-  for (const ResourceBlob& b : bitmaps) Reg().bitmaps[b.id] = b;
+  for (const ResourceBlob& b : bitmaps) {
+    if (b.dpi == 96) Reg().bitmaps[b.id] = b;
+    else if (b.dpi > 96) Reg().denserBitmaps[b.id][b.dpi] = b;
+  }
 }
 
 void RegisterIcons(std::span<const ResourceBlob> icons) {
@@ -37,7 +41,14 @@ DibPtr FindBitmap(UINT id) {
   auto it = r.bitmaps.find(id);
   if (it == r.bitmaps.end()) return nullptr;
   DibPtr dib = DecodeBmp({it->second.data, it->second.size});
-  if (dib) r.decodedBitmaps[id] = dib;
+  if (!dib) return nullptr;
+  if (auto denser = r.denserBitmaps.find(id); denser != r.denserBitmaps.end()) {
+    auto withArt = std::make_shared<Dib>(*dib);
+    for (const auto& [dpi, blob] : denser->second)
+      if (DibPtr art = DecodeBmp({blob.data, blob.size})) withArt->scaled.emplace_back(dpi, art);
+    dib = withArt;
+  }
+  r.decodedBitmaps[id] = dib;
   return dib;
 }
 

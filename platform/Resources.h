@@ -14,6 +14,7 @@ struct ResourceBlob {
   UINT id;
   const unsigned char* data;
   std::size_t size;
+  int dpi = 96;  // a bitmap drawn for a denser display: found with the 96-DPI one of its id
 };
 
 struct DialogItemTemplate {
@@ -43,7 +44,9 @@ void RegisterBitmaps(std::span<const ResourceBlob> bitmaps);
 void RegisterIcons(std::span<const ResourceBlob> icons);
 void RegisterDialog(const DialogTemplate& dialog);
 
-DibPtr FindBitmap(UINT id);  // decoded once, shared afterwards
+// Decoded once, shared afterwards; with the art of the same id for denser
+// displays in its `scaled` list.
+DibPtr FindBitmap(UINT id);
 DibPtr FindIcon(UINT id);
 const DialogTemplate* FindDialog(UINT id);
 

@@ -99,6 +99,8 @@ HRESULT CZimbrelDlg::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS*
   BSTR address = pDispParams->rgvarg[0].bstrVal;
   if (title == nullptr || address == nullptr) return S_OK;
   if (!IsWebAddress(address)) return S_OK;  // javascript:, file: and the like open nothing
+  // The tab's record would cut it, and the cut address is another page: nothing opens.
+  if (SysStringLen(address) >= sizeof(TabEntry::szAddress) / sizeof(WCHAR)) return S_OK;
   OpenLink(title, m_pTabManager, OPEN_IN_TAB, address);
   return S_OK;
 }

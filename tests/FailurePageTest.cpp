@@ -9,6 +9,7 @@
 
 namespace {
 
+using zhost::BlockedPort;
 using zhost::FailurePageHtml;
 using zhost::HtmlEscape;
 using zhost::LoadFailure;
@@ -59,7 +60,8 @@ TEST(FailurePageTest, EachReasonHasItsOwnWordsAndOnlyTheCertificateLooksLikeAWar
   } cases[] = {
       {LoadFailure::NoNetwork, "没有网络连接"},   {LoadFailure::NotFound, "找不到服务器"},
       {LoadFailure::Refused, "拒绝了连接"},       {LoadFailure::TimedOut, "连接超时"},
-      {LoadFailure::Untrusted, "安全证书不受信任"}, {LoadFailure::Other, "页面未能加载"},
+      {LoadFailure::Untrusted, "安全证书不受信任"}, {LoadFailure::BlockedPort, "端口"},
+      {LoadFailure::Other, "页面未能加载"},
   };
   std::set<std::string> pages;
   for (const Case& c : cases) {
@@ -71,6 +73,11 @@ TEST(FailurePageTest, EachReasonHasItsOwnWordsAndOnlyTheCertificateLooksLikeAWar
         << c.words;
   }
   EXPECT_EQ(pages.size(), std::size(cases));
+}
+
+TEST(FailurePageTest, ThePortsBrowsersRefuseAreBlockedAndWebPortsAreNot) {
+  for (int port : {1, 9, 21, 25, 6000, 6697, 10080}) EXPECT_TRUE(BlockedPort(port)) << port;
+  for (int port : {80, 443, 8080, 8723, 8765, 6698, 10081, 65535, -1}) EXPECT_FALSE(BlockedPort(port)) << port;
 }
 
 }  // namespace

@@ -303,4 +303,25 @@ TEST_F(ScriptBridgeTest, AFloodOfDistinctAddressesStopsAtFiftyTabs) {
   EXPECT_EQ(Tabs().m_entries.size(), 50u);
 }
 
+TEST_F(ScriptBridgeTest, AnAddressLongerThanTheTabRecordHoldsOpensNothing) {
+  host.SetPageFunctions({u"SaveCppObject"});
+  host.CompleteDocument(Browser(), true);
+  unsigned object = HandedObjects(Browser()).at(0);
+  // The record holds 511 units and its terminator.
+  struct Case {
+    size_t length;
+    bool opens;
+  } cases[] = {{511, true}, {512, false}, {5000, false}};
+  for (const Case& c : cases) {
+    std::u16string address = kPortal + u"/long?";
+    address += std::u16string(c.length - address.size(), u'a');
+    size_t before = Tabs().m_entries.size();
+    host.PageCall(Browser(), kGame, object, u"JSCallCpp", {Text(u"长"), Text(address)});
+    ASSERT_EQ(Tabs().m_entries.size(), before + (c.opens ? 1 : 0)) << c.length;
+    if (c.opens) {
+      EXPECT_EQ(std::u16string(Tabs().m_entries.back().szAddress), address);
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zhost {
 
@@ -25,6 +26,10 @@ GdkPixbuf* PixbufOf(const Picture& dib) {
     }
   }
   return pixbuf;
+}
+
+Point LayerPoint(double x, double y) {
+  return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
 }
 
 }  // namespace zhost

@@ -21,4 +21,10 @@ inline GdkRectangle GdkRectOf(const Rect& r) {
 }
 inline Rect RectOf(int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; }
 
+// The layer's pixel at a position GDK gives in logical pixels. At a scale
+// above 1 such positions fall between whole numbers (device pixel 1987 at
+// scale 2 is 993.5): the device pixel lies in the logical pixel below it,
+// never the one rounding reaches (GDK's own integer positions round).
+Point LayerPoint(double x, double y);
+
 }  // namespace zhost

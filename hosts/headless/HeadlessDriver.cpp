@@ -162,6 +162,14 @@ void HeadlessDriver::PageCall(WindowId browser, const std::u16string& frameUrl, 
 
 // ---- Pictures ----
 
+void HeadlessDriver::SetDpi(int dpi) {
+  m_dpi = PixelScale(dpi).Dpi();
+  for (HeadlessSurface* s : m_surfaces) {
+    s->m_state.dpi = m_dpi;
+    if (s->m_state.image != nullptr) cairo_surface_destroy(std::exchange(s->m_state.image, nullptr));
+  }
+}
+
 const SurfaceRecord* HeadlessDriver::SurfaceOf(WindowId top) const {
   HeadlessSurface* s = FindSurface(top);
   return s != nullptr ? &s->m_state : nullptr;
@@ -171,17 +179,18 @@ cairo_surface_t* HeadlessDriver::Render(WindowId top) {
   HeadlessSurface* surface = FindSurface(top);
   if (surface == nullptr) return nullptr;
   SurfaceRecord& s = surface->m_state;
-  int w = std::max(1, static_cast<int>(s.rect.right - s.rect.left));
-  int h = std::max(1, static_cast<int>(s.rect.bottom - s.rect.top));
+  PixelScale scale(s.dpi);
+  int w = std::max(1, scale.ToDevice(static_cast<int>(s.rect.right - s.rect.left)));
+  int h = std::max(1, scale.ToDevice(static_cast<int>(s.rect.bottom - s.rect.top)));
   if (s.image == nullptr || cairo_image_surface_get_width(s.image) != w || cairo_image_surface_get_height(s.image) != h) {
     if (s.image != nullptr) cairo_surface_destroy(s.image);
     s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    s.damage = Rect{0, 0, w, h};
+    s.damage = Rect{0, 0, s.rect.right - s.rect.left, s.rect.bottom - s.rect.top};
   }
   if (s.damage.right > s.damage.left && s.damage.bottom > s.damage.top) {
     cairo_surface_t* image = s.image;
     cairo_t* cr = cairo_create(image);
-    CairoPainter painter(cr);
+    CairoPainter painter(cr, scale);
     Rect damage = std::exchange(s.damage, Rect{});
     surface->m_events.OnPaint(painter, damage);
     cairo_destroy(cr);

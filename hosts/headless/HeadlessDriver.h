@@ -17,6 +17,10 @@ class HeadlessDriver : public HeadlessHost {
     m_screen = screen;
     m_workArea = workArea;
   }
+  // Draws every surface's picture at this many device pixels per inch (96:
+  // the layer's own pixels), as a display at that scale shows it; input
+  // stays in the layer's pixels.
+  void SetDpi(int dpi);
   // Moves the clock forward, delivering every timer tick due on the way.
   void Advance(std::int64_t ms);
   void Pump();
@@ -73,9 +77,10 @@ class HeadlessDriver : public HeadlessHost {
 
   // Surfaces and pictures.
   const SurfaceRecord* SurfaceOf(WindowId top) const;
-  // Paints what is damaged and returns the surface's picture (owned by the host).
+  // Paints what is damaged and returns the surface's picture (owned by the
+  // host), in device pixels.
   cairo_surface_t* Render(WindowId top);
-  Color Pixel(WindowId top, int x, int y);
+  Color Pixel(WindowId top, int x, int y);  // device pixels
   bool SavePng(WindowId top, const std::string& path);
 
  private:

@@ -34,6 +34,7 @@ std::unique_ptr<Surface> HeadlessHost::CreateSurface(SurfaceEvents& events, cons
                                                      bool taskbarEntry, WindowId window) {
   auto surface = std::make_unique<HeadlessSurface>(*this, events, window);
   surface->m_state.rect = screenRect;
+  surface->m_state.dpi = m_dpi;
   surface->m_state.taskbarEntry = taskbarEntry;
   return surface;
 }

@@ -46,6 +46,7 @@ struct SurfaceRecord {
   std::u16string title;
   PicturePtr icon;
   Rect damage{};
+  int dpi = 96;  // of the picture: device pixels per inch
   cairo_surface_t* image = nullptr;
 };
 
@@ -106,6 +107,7 @@ class HeadlessHost : public Host, public Shell {
   Rect m_screen{0, 0, 1920, 1080};
   Rect m_workArea{0, 0, 1920, 1040};
   Point m_cursor{0, 0};
+  int m_dpi = 96;  // of new surfaces' pictures
   CursorShape m_cursorShape = CursorShape::Arrow;
   HeadlessWebView* m_pageFocus = nullptr;
   std::vector<KeyCode> m_keysToPages;

@@ -1,6 +1,8 @@
 // Runs the launcher on the headless host, saves a PNG of its main window once
 // it is up, and closes it: a look at the program without a display.
+// Usage: zimbrel-snapshot [PNG] [DPI], the picture drawn at DPI (default 96).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "HeadlessDriver.h"
@@ -10,6 +12,14 @@
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "zimbrel.png";
   zhost::HeadlessDriver host;
+  if (argc > 2) {
+    int dpi = std::atoi(argv[2]);
+    if (dpi < 96 || dpi > 960) {
+      std::fprintf(stderr, "zimbrel-snapshot: DPI %s is not between 96 and 960\n", argv[2]);
+      return 2;
+    }
+    host.SetDpi(dpi);
+  }
   zhost::InstallHost(&host);
   bool saved = false;
   host.WhenIdle([&] {

@@ -94,16 +94,33 @@ void Win32Host::Wake() { SetEvent(m_wake); }
 // ---- Screen ----
 
 HMONITOR Win32Host::Monitor() const {
-  for (Win32Surface* surface : m_surfaces)
-    if (surface->Window() != nullptr) return MonitorFromWindow(surface->Window(), MONITOR_DEFAULTTOPRIMARY);
+  if (const Win32Surface* main = Main()) return MonitorFromWindow(main->Window(), MONITOR_DEFAULTTOPRIMARY);
   return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+const Win32Surface* Win32Host::Main() const {
+  for (Win32Surface* surface : m_surfaces)
+    if (surface->Window() != nullptr) return surface;
+  return nullptr;
+}
+
+// The screen in layer pixels, at the DPI of the program's first window.
+Rect Win32Host::ToLayer(const RECT& screen) const {
+  const Win32Surface* main = Main();
+  return LayerRectOf(screen, main != nullptr ? main->Scale() : PixelScale(static_cast<int>(GetDpiForSystem())));
+}
+
+POINT Win32Host::ToScreen(Point layer) const {
+  if (const Win32Surface* main = Main()) return main->ToScreen(layer);
+  Point p = PixelScale(static_cast<int>(GetDpiForSystem())).ToDevice(layer);
+  return POINT{p.x, p.y};
 }
 
 Rect Win32Host::ScreenRect() {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(Monitor(), &info)) return Rect{};
-  return Rect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+  return ToLayer(info.rcMonitor);
 }
 
 Rect Win32Host::WorkArea() {
@@ -112,16 +129,17 @@ Rect Win32Host::WorkArea() {
   if (!GetMonitorInfoW(Monitor(), &info)) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return Rect{work.left, work.top, work.right, work.bottom};
+    return ToLayer(work);
   }
-  return Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  return ToLayer(info.rcWork);
 }
 
 Point Win32Host::CursorPos() {
   if (m_inInput) return m_input;
   POINT pt{};
   GetCursorPos(&pt);
-  return Point{pt.x, pt.y};
+  if (const Win32Surface* main = Main()) return main->ToLayer(pt);
+  return PixelScale(static_cast<int>(GetDpiForSystem())).ToLayer(Point{pt.x, pt.y});
 }
 
 void Win32Host::SetCursor(CursorShape shape) {

@@ -48,12 +48,16 @@ class Win32Host final : public Host {
   void BeginInput(Point screen) { m_input = screen; m_inInput = true; }
   void EndInput() { m_inInput = false; }
   void Detach(Win32Surface* surface);
+  // A layer point on the physical screen, through the program's first window.
+  POINT ToScreen(Point layer) const;
 
  private:
   // Hands a message to its window, or first to the page it is a key for.
   void Deliver(MSG& msg);
   // The monitor the program lives on: its first window's, else the primary.
   HMONITOR Monitor() const;
+  const Win32Surface* Main() const;  // the program's first window, or null
+  Rect ToLayer(const RECT& screen) const;
 
   HINSTANCE m_instance;
   Loop* m_loop = nullptr;

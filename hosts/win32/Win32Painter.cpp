@@ -43,9 +43,33 @@ bool Opaque(const Picture& picture) {
   return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 }
 
+// A picture reduced to `width` x `height` by averaging the pixels each new
+// one covers (premultiplied, so the average is right for alpha too).
+Picture Reduced(const Picture& src, int width, int height) {
+  Picture out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    int y0 = y * src.height / height, y1 = std::max(y0 + 1, (y + 1) * src.height / height);
+    for (int x = 0; x < width; ++x) {
+      int x0 = x * src.width / width, x1 = std::max(x0 + 1, (x + 1) * src.width / width);
+      std::uint32_t sum[4] = {};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx)
+          for (int c = 0; c < 4; ++c) sum[c] += (src.At(sx, sy) >> (8 * c)) & 0xFF;
+      std::uint32_t n = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0)), p = 0;
+      for (int c = 0; c < 4; ++c) p |= ((sum[c] + n / 2) / n) << (8 * c);
+      out.pixels[static_cast<size_t>(y) * width + x] = p;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-Win32Painter::Win32Painter(HDC target, const RECT& damage) : m_target(target), m_damage(damage) {
+Win32Painter::Win32Painter(HDC target, const RECT& damage, PixelScale scale)
+    : m_target(target), m_damage(damage), m_scale(scale) {
   m_dc = CreateCompatibleDC(target);
   m_bitmap = CreateCompatibleBitmap(target, damage.right - damage.left, damage.bottom - damage.top);
   m_oldBitmap = SelectObject(m_dc, m_bitmap);
@@ -66,7 +90,8 @@ void Win32Painter::Present() {
          m_damage.left, m_damage.top, SRCCOPY);
 }
 
-void Win32Painter::PushClip(const Rect& rc) {
+void Win32Painter::PushClip(const Rect& layer) {
+  Rect rc = m_scale.ToDevice(layer);
   SaveDC(m_dc);
   ++m_saved;
   IntersectClipRect(m_dc, rc.left, rc.top, rc.right, rc.bottom);
@@ -78,15 +103,26 @@ void Win32Painter::PopClip() {
   RestoreDC(m_dc, -1);
 }
 
-void Win32Painter::FillRect(const Rect& rc, Color color) {
+void Win32Painter::FillRect(const Rect& layer, Color color) {
+  Rect rc = m_scale.ToDevice(layer);
   HBRUSH brush = CreateSolidBrush(color);
   RECT r{rc.left, rc.top, rc.right, rc.bottom};
   ::FillRect(m_dc, &r, brush);
   DeleteObject(brush);
 }
 
-void Win32Painter::FillPattern(const Rect& rc, const Picture& tile, Point origin) {
-  if (tile.Empty()) return;
+void Win32Painter::FillPattern(const Rect& layer, const Picture& picture, Point layerOrigin) {
+  int artDpi = PixelScale::kBaseDpi;
+  const Picture& art = m_scale.ArtFor(picture, &artDpi);
+  if (art.Empty()) return;
+  Rect rc = m_scale.ToDevice(layer);
+  Point origin = m_scale.ToDevice(layerOrigin);
+  // Art of another scale than the window's is sized to it.
+  Picture sized;
+  if (artDpi != m_scale.Dpi())
+    sized = Reduced(art, std::max(1, art.width * m_scale.Dpi() / artDpi),
+                    std::max(1, art.height * m_scale.Dpi() / artDpi));
+  const Picture& tile = artDpi != m_scale.Dpi() ? sized : art;
   HBITMAP bitmap = BitmapOf(tile);
   HBRUSH brush = CreatePatternBrush(bitmap);
   // The brush origin is in device units: the bitmap starts at the damage's corner.
@@ -99,15 +135,23 @@ void Win32Painter::FillPattern(const Rect& rc, const Picture& tile, Point origin
   DeleteObject(bitmap);
 }
 
-void Win32Painter::StretchPicture(const Rect& dst, const Picture& src, const Rect& srcRect) {
+void Win32Painter::StretchPicture(const Rect& layerDst, const Picture& picture, const Rect& layerSrc) {
+  int artDpi = PixelScale::kBaseDpi;
+  const Picture& src = m_scale.ArtFor(picture, &artDpi);
   if (src.Empty()) return;
+  Rect dst = m_scale.ToDevice(layerDst);
+  Rect srcRect = PixelScale(artDpi).ToDevice(layerSrc);
   HBITMAP bitmap = BitmapOf(src);
   HDC source = CreateCompatibleDC(m_dc);
   HGDIOBJ old = SelectObject(source, bitmap);
   int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   int sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   if (Opaque(src)) {
+    // Art reduced to the window's scale is smoothed; same-size copies stay exact.
+    bool reduced = dw < sw || dh < sh;
+    if (reduced) SetStretchBltMode(m_dc, HALFTONE);
     StretchBlt(m_dc, dst.left, dst.top, dw, dh, source, srcRect.left, srcRect.top, sw, sh, SRCCOPY);
+    if (reduced) SetStretchBltMode(m_dc, COLORONCOLOR);
   } else {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     GdiAlphaBlend(m_dc, dst.left, dst.top, dw, dh, source, srcRect.left, srcRect.top, sw, sh, blend);
@@ -117,9 +161,13 @@ void Win32Painter::StretchPicture(const Rect& dst, const Picture& src, const Rec
   DeleteObject(bitmap);
 }
 
-void Win32Painter::DrawText(const std::u16string& text, const Rect& rc, const FontSpec& font, Color color,
+void Win32Painter::DrawText(const std::u16string& text, const Rect& layer, const FontSpec& font, Color color,
                             unsigned format) {
-  HGDIOBJ old = SelectObject(m_dc, FontOf(font));
+  Rect rc = m_scale.ToDevice(layer);
+  // The font made at the scaled size, so that text is crisp, not stretched.
+  FontSpec scaled = font;
+  scaled.height = font.height < 0 ? -m_scale.ToDevice(-font.height) : m_scale.ToDevice(font.height);
+  HGDIOBJ old = SelectObject(m_dc, FontOf(scaled));
   SetTextColor(m_dc, color);
   SetBkMode(m_dc, TRANSPARENT);
   RECT r{rc.left, rc.top, rc.right, rc.bottom};
@@ -159,10 +207,10 @@ HBITMAP Win32Painter::BitmapOf(const Picture& picture) {
   return bitmap;
 }
 
-HICON Win32Painter::IconOf(const Picture& picture) {
+HICON Win32Painter::IconOf(const Picture& picture, int size) {
   if (picture.Empty()) return nullptr;
   // Icons take straight alpha; the layer's pictures are premultiplied.
-  Picture straight = picture;
+  Picture straight = size > 0 && size < picture.width && size < picture.height ? Reduced(picture, size, size) : picture;
   for (std::uint32_t& p : straight.pixels) {
     std::uint32_t a = p >> 24;
     if (a == 0xFF) continue;
@@ -178,8 +226,8 @@ HICON Win32Painter::IconOf(const Picture& picture) {
   HBITMAP color = BitmapOf(straight);
   // Drawing goes by the alpha; the mask, all opaque (a bitmap made without
   // bits holds whatever was there), is for whoever ignores it.
-  std::vector<std::uint8_t> opaque(static_cast<size_t>((picture.width + 15) / 16) * 2 * picture.height, 0);
-  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, opaque.data());
+  std::vector<std::uint8_t> opaque(static_cast<size_t>((straight.width + 15) / 16) * 2 * straight.height, 0);
+  HBITMAP mask = CreateBitmap(straight.width, straight.height, 1, 1, opaque.data());
   ICONINFO info{TRUE, 0, 0, mask, color};
   HICON icon = mask != nullptr && color != nullptr ? CreateIconIndirect(&info) : nullptr;
   if (mask != nullptr) DeleteObject(mask);

@@ -14,11 +14,12 @@
 #include "host/WideText.h"
 
 #include "Win32Factories.h"
+#include "Win32Host.h"
 #include "Win32Surface.h"
 
 namespace zhost {
 
-std::unique_ptr<Shell> MakeWin32Shell(Win32Host&) { return std::make_unique<Win32Shell>(); }
+std::unique_ptr<Shell> MakeWin32Shell(Win32Host& host) { return std::make_unique<Win32Shell>(host); }
 
 namespace {
 
@@ -102,8 +103,9 @@ unsigned Win32Shell::PopupMenu(Surface* owner, const std::vector<MenuItem>& item
   // message posted after it lets the next one open at the first click.
   SetForegroundWindow(window);
   UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-  BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_TOPALIGN | align, screen.x,
-                               screen.y, 0, window, nullptr);
+  POINT at = owner != nullptr ? static_cast<Win32Surface*>(owner)->ToScreen(screen) : m_host.ToScreen(screen);
+  BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_TOPALIGN | align, at.x,
+                               at.y, 0, window, nullptr);
   PostMessageW(window, WM_NULL, 0, 0);
   DestroyMenu(menu);
   return chosen > 0 ? static_cast<unsigned>(chosen) : 0;

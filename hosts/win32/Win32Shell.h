@@ -15,8 +15,11 @@
 
 namespace zhost {
 
+class Win32Host;
+
 class Win32Shell final : public Shell {
  public:
+  explicit Win32Shell(Win32Host& host) : m_host(host) {}
   BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
                        BoxType type) override;
   unsigned PopupMenu(Surface* owner, const std::vector<MenuItem>& items, Point screen) override;
@@ -28,6 +31,7 @@ class Win32Shell final : public Shell {
   void DropWebMemoryCache() override;
 
  private:
+  Win32Host& m_host;
   Win32Tray m_tray;
 };
 

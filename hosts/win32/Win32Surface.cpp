@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Win32Host.h"
 #include "Win32Painter.h"
 #include "Win32Factories.h"
 #include "Win32PageKeys.h"
+#include "Win32PagePlacement.h"
 
 namespace zhost {
 
@@ -67,6 +69,11 @@ Win32Surface::Win32Surface(Win32Host& host, SurfaceEvents& events, const Rect& s
   DWORD exStyle = taskbarEntry ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   CreateWindowExW(exStyle, kClassName, L"", style, screenRect.left, screenRect.top, Width(screenRect),
                   Height(screenRect), nullptr, nullptr, host.Instance(), this);
+  // Hidden still: sized for its monitor before anyone sees it.
+  if (m_hwnd != nullptr) {
+    m_scale = PixelScale(static_cast<int>(GetDpiForWindow(m_hwnd)));
+    Own([&] { MoveTo(screenRect); });
+  }
   m_host.Attach(this);
 }
 
@@ -133,17 +140,55 @@ LRESULT Win32Surface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_EXITSIZEMOVE:
     case WM_EXITMENULOOP: KillTimer(m_hwnd, kPumpTimer); break;
     case WM_TIMER: OnTimer(wParam); return 0;
-    case WM_DPICHANGED: {
-      // The system's suggestion keeps the window's place on the new monitor.
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(m_hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
+    case WM_DPICHANGED: OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_NCDESTROY: m_hwnd = nullptr; break;
     default: break;
   }
   return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+// ---- Layer pixels and device pixels ----
+
+Rect LayerRectOf(const RECT& r, const PixelScale& scale) {
+  int left = scale.EdgeToLayer(r.left), top = scale.EdgeToLayer(r.top);
+  return Rect{left, top, left + scale.EdgeToLayer(r.right - r.left), top + scale.EdgeToLayer(r.bottom - r.top)};
+}
+
+Rect Win32Surface::ToLayer(const RECT& r) const { return LayerRectOf(r, m_scale); }
+
+RECT Win32Surface::ScreenRectOf(const Rect& layer) const {
+  int left = m_scale.ToDevice(layer.left), top = m_scale.ToDevice(layer.top);
+  return RECT{left, top, left + m_scale.ToDevice(Width(layer)), top + m_scale.ToDevice(Height(layer))};
+}
+
+Point Win32Surface::ToLayer(POINT screen) const {
+  RECT r{};
+  GetWindowRect(m_hwnd, &r);
+  Rect origin = ToLayer(r);
+  return Point{origin.left + m_scale.ToLayer(screen.x - r.left), origin.top + m_scale.ToLayer(screen.y - r.top)};
+}
+
+POINT Win32Surface::ToScreen(Point layer) const {
+  RECT r{};
+  GetWindowRect(m_hwnd, &r);
+  Rect origin = ToLayer(r);
+  return POINT{r.left + m_scale.ToDevice(layer.x - origin.left), r.top + m_scale.ToDevice(layer.y - origin.top)};
+}
+
+void Win32Surface::OnDpiChanged(WPARAM wParam, const RECT& suggested) {
+  // On a monitor of another DPI: the system's suggestion keeps the window's
+  // place there and its size in layer pixels; the layer hears of the move
+  // as of any other, and everything is drawn and placed anew at the scale.
+  m_scale = PixelScale(LOWORD(wParam));
+  std::weak_ptr<bool> alive = m_alive;
+  SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (alive.expired()) return;  // the layer heard of the move, and may have closed the window
+  std::vector<Win32PagePlacement*> placements;
+  for (const auto& [_, page] : m_pages)
+    if (page.placement != nullptr) placements.push_back(page.placement);
+  for (Win32PagePlacement* placement : placements) placement->Rescale();
+  InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 // ---- Placement and state ----
@@ -151,17 +196,19 @@ LRESULT Win32Surface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 Rect Win32Surface::WindowRect() const {
   RECT r{};
   GetWindowRect(m_hwnd, &r);
-  return Rect{r.left, r.top, r.right, r.bottom};
+  return ToLayer(r);
+}
+
+void Win32Surface::MoveTo(const Rect& layer) {
+  RECT r = ScreenRectOf(layer);
+  SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Surface::Place(const Rect& screenRect) {
   m_requested = screenRect;
   // A minimized window takes its place when it comes back.
   if (m_iconic || WindowRect() == screenRect) return;
-  Own([&] {
-    SetWindowPos(m_hwnd, nullptr, screenRect.left, screenRect.top, Width(screenRect), Height(screenRect),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  });
+  Own([&] { MoveTo(screenRect); });
 }
 
 void Win32Surface::Show(SurfaceState state) {
@@ -176,9 +223,7 @@ void Win32Surface::Show(SurfaceState state) {
         // Maximized is the layer's own placement on the work area.
         if (IsIconic(m_hwnd)) ShowWindow(m_hwnd, SW_RESTORE);
         m_iconic = false;
-        if (!(WindowRect() == m_requested))
-          SetWindowPos(m_hwnd, nullptr, m_requested.left, m_requested.top, Width(m_requested), Height(m_requested),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!(WindowRect() == m_requested)) MoveTo(m_requested);
         if (before == SurfaceState::Hidden) ShowWindow(m_hwnd, SW_SHOW);
         SetForegroundWindow(m_hwnd);
         return;
@@ -233,7 +278,8 @@ void Win32Surface::DropIcon() {
 
 void Win32Surface::Invalidate(const Rect& clientRect) {
   if (clientRect.right <= clientRect.left || clientRect.bottom <= clientRect.top) return;
-  RECT r{clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
+  Rect d = m_scale.ToDevice(clientRect);
+  RECT r{d.left, d.top, d.right, d.bottom};
   InvalidateRect(m_hwnd, &r, FALSE);
 }
 
@@ -244,9 +290,12 @@ void Win32Surface::OnPaint() {
   RECT rc = ps.rcPaint;
   if (rc.right > rc.left && rc.bottom > rc.top) {
     // Drawn off screen, then shown at once: no flicker while the layer paints.
-    Win32Painter painter(screen, rc);
+    Win32Painter painter(screen, rc, m_scale);
     std::weak_ptr<bool> alive = m_alive;
-    m_events.OnPaint(painter, Rect{rc.left, rc.top, rc.right, rc.bottom});
+    // Every layer pixel that has a device pixel in the damage.
+    Rect damage{m_scale.ToLayer(rc.left), m_scale.ToLayer(rc.top), m_scale.ToLayer(rc.right - 1) + 1,
+                m_scale.ToLayer(rc.bottom - 1) + 1};
+    m_events.OnPaint(painter, damage);
     if (!alive.expired()) painter.Present();
   }
   EndPaint(hwnd, &ps);
@@ -272,9 +321,10 @@ void Win32Surface::OnMouseMessage(MouseKind kind, LPARAM lParam) {
   }
   POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ClientToScreen(m_hwnd, &pt);
+  Point at = ToLayer(pt);
   Win32Host& host = m_host;
-  host.BeginInput(Point{pt.x, pt.y});
-  m_events.OnMouse(kind, Point{pt.x, pt.y});
+  host.BeginInput(at);
+  m_events.OnMouse(kind, at);
   host.EndInput();
 }
 
@@ -290,13 +340,15 @@ bool Win32Surface::ButtonHeld() const {
 void Win32Surface::BeginMove(Point screen) {
   if (!ButtonHeld()) return;
   ReleaseCapture();
-  SendMessageW(m_hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(screen.x, screen.y));
+  POINT at = ToScreen(screen);
+  SendMessageW(m_hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(at.x, at.y));
 }
 
 void Win32Surface::BeginResize(ResizeEdge edge, Point screen) {
   if (!ButtonHeld()) return;
   ReleaseCapture();
-  SendMessageW(m_hwnd, WM_SYSCOMMAND, SC_SIZE + SizeCommandOf(edge), MAKELPARAM(screen.x, screen.y));
+  POINT at = ToScreen(screen);
+  SendMessageW(m_hwnd, WM_SYSCOMMAND, SC_SIZE + SizeCommandOf(edge), MAKELPARAM(at.x, at.y));
 }
 
 void Win32Surface::OnTimer(WPARAM id) {
@@ -338,7 +390,7 @@ bool Win32Surface::PageKey(MSG& msg) {
 void Win32Surface::TakeFocus() { SetFocus(m_hwnd); }
 
 bool Win32Surface::ShowsAt(Point screen) {
-  HWND under = WindowFromPoint(POINT{screen.x, screen.y});
+  HWND under = WindowFromPoint(ToScreen(screen));
   return under != nullptr && GetAncestor(under, GA_ROOT) == m_hwnd;
 }
 
@@ -348,8 +400,8 @@ std::unique_ptr<WebView> Win32Surface::CreateWebView(WebViewEvents& events, Wind
   return MakeWin32WebView(*this, events, window);
 }
 
-void Win32Surface::AddPage(HWND page, WebViewEvents& events, Win32PageKeys* keys) {
-  m_pages[page] = Page{&events, keys};
+void Win32Surface::AddPage(HWND page, WebViewEvents& events, Win32PageKeys* keys, Win32PagePlacement* placement) {
+  m_pages[page] = Page{&events, keys, placement};
 }
 
 void Win32Surface::RemovePage(HWND page) { m_pages.erase(page); }

@@ -9,11 +9,17 @@
 #include "Win32Api.h"
 
 #include "host/Host.h"
+#include "host/PixelScale.h"
 
 namespace zhost {
 
 class Win32Host;
 class Win32PageKeys;
+class Win32PagePlacement;
+
+// A physical screen rectangle in layer pixels at `scale`: origin and size
+// each mapped, so a window's size in layer pixels does not hang on its place.
+Rect LayerRectOf(const RECT& screen, const PixelScale& scale);
 
 class Win32Surface final : public Surface {
  public:
@@ -27,6 +33,15 @@ class Win32Surface final : public Surface {
   static Win32Surface* Of(HWND window);
   HWND Window() const { return m_hwnd; }
   Win32Host& Host() const { return m_host; }
+
+  // The layer's pixels on this window's monitor: its DPI. Screen points map
+  // through the window's origin, so that a layer pixel of the client area
+  // is the same device pixels for drawing and for input.
+  const PixelScale& Scale() const { return m_scale; }
+  Point ToLayer(POINT screen) const;
+  POINT ToScreen(Point layer) const;
+  // A physical screen rectangle (a monitor's, say) in layer pixels.
+  Rect ToLayer(const RECT& screen) const;
 
   // Surface.
   void Place(const Rect& screenRect) override;
@@ -43,7 +58,9 @@ class Win32Surface final : public Surface {
 
   // Pages: child windows of this one whose keys go to their events first,
   // then to their control's accelerators.
-  void AddPage(HWND page, WebViewEvents& events, Win32PageKeys* keys = nullptr);
+  // `placement` is told when the window's scale changes.
+  void AddPage(HWND page, WebViewEvents& events, Win32PageKeys* keys = nullptr,
+               Win32PagePlacement* placement = nullptr);
   void RemovePage(HWND page);
   // A key message for a window inside one of the pages: true when the
   // program or the page's control took it (it is not dispatched).
@@ -60,6 +77,7 @@ class Win32Surface final : public Surface {
   void OnWindowPosChanged(const WINDOWPOS& pos);
   void OnSize(WPARAM type);
   void OnTimer(WPARAM id);
+  void OnDpiChanged(WPARAM wParam, const RECT& suggested);
 
   // Runs a placement of our own: what it changes is not reported back.
   template <typename F>
@@ -69,7 +87,10 @@ class Win32Surface final : public Surface {
     change();
     m_placing = before;
   }
-  Rect WindowRect() const;
+  Rect WindowRect() const;  // in layer pixels
+  // Where a layer rectangle lies on the screen: origin and size each mapped.
+  RECT ScreenRectOf(const Rect& layer) const;
+  void MoveTo(const Rect& layer);
   bool ButtonHeld() const;
   void DropIcon();
 
@@ -82,10 +103,12 @@ class Win32Surface final : public Surface {
   bool m_iconic = false;
   bool m_tracking = false;  // WM_MOUSELEAVE asked for
   HICON m_icon = nullptr;
+  PixelScale m_scale;
 
   struct Page {
     WebViewEvents* events;
     Win32PageKeys* keys;
+    Win32PagePlacement* placement;
   };
   std::map<HWND, Page> m_pages;
   // Expires with the surface: the program may destroy it while it handles a message.

@@ -56,7 +56,8 @@ void Win32TrayIcon::SetTip(const std::u16string& tip) {
 }
 
 HICON Win32TrayIcon::SetPicture(const PicturePtr& picture) {
-  HICON made = Win32Painter::IconOf(*picture);
+  // At the notification area's own size, for the system's DPI.
+  HICON made = Win32Painter::IconOf(*picture, GetSystemMetrics(SM_CXSMICON));
   if (made == nullptr) return nullptr;  // the icon keeps the picture it had
   HICON old = m_hIcon;
   m_hIcon = made;

@@ -106,7 +106,7 @@ bool Win32WebView::MakeWindow() {
   SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Views().push_back(this);
   if (g_focusHook == nullptr) g_focusHook = SetWindowsHookExW(WH_CALLWNDPROC, OnCallWndProc, nullptr, GetCurrentThreadId());
-  m_surface.AddPage(m_window, m_events, this);
+  m_surface.AddPage(m_window, m_events, this, this);
   return true;
 }
 
@@ -155,8 +155,12 @@ void Win32WebView::Advise(bool on) {
   else if (FAILED(point->Advise(static_cast<IDispatch*>(m_site.Get()), &m_cookie))) m_cookie = 0;
 }
 
-void Win32WebView::Place(const Rect& rc, bool visible) {
+void Win32WebView::Place(const Rect& layer, bool visible) {
   if (m_window == nullptr) return;
+  m_rect = layer;
+  m_visible = visible;
+  // The control's physical rectangle on the window's monitor.
+  Rect rc = m_surface.Scale().ToDevice(layer);
   int width = std::max(0, rc.right - rc.left);
   int height = std::max(0, rc.bottom - rc.top);
   // A hidden page keeps no keyboard focus: keys go to what the layer draws.
@@ -167,6 +171,18 @@ void Win32WebView::Place(const Rect& rc, bool visible) {
     RECT area{0, 0, width, height};
     inPlace->SetObjectRects(&area, &area);
   }
+}
+
+void Win32WebView::Rescale() {
+  Place(m_rect, m_visible);
+  // Told the host is DPI-aware, the control zooms its pages for the
+  // system's DPI; on a monitor of another DPI the rest is asked for.
+  if (!m_browser) return;
+  VARIANT zoom;
+  VariantInit(&zoom);
+  zoom.vt = VT_I4;
+  zoom.lVal = static_cast<LONG>(100 * m_surface.Scale().Dpi() / static_cast<int>(GetDpiForSystem()));
+  m_browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &zoom, nullptr);
 }
 
 void Win32WebView::Navigate(const std::u16string& url) {

@@ -15,6 +15,7 @@
 #include "Win32ComRef.h"
 #include "Win32Factories.h"
 #include "Win32PageKeys.h"
+#include "Win32PagePlacement.h"
 #include "host/WebView.h"
 
 #include <ole2.h>
@@ -22,7 +23,7 @@
 
 namespace zhost {
 
-class Win32WebView final : public WebView, public Win32PageKeys {
+class Win32WebView final : public WebView, public Win32PageKeys, public Win32PagePlacement {
  public:
   Win32WebView(Win32Surface& surface, WebViewEvents& events);
   ~Win32WebView() override;
@@ -38,6 +39,8 @@ class Win32WebView final : public WebView, public Win32PageKeys {
 
   // Win32PageKeys: a key the program's filter let through.
   bool TranslateAccelerator(MSG& msg) override;
+  // Win32PagePlacement: the surface's scale changed.
+  void Rescale() override;
 
   // The control's events, from the site.
   void OnBeforeNavigate2(IDispatch* frame, const std::u16string& url);
@@ -82,6 +85,8 @@ class Win32WebView final : public WebView, public Win32PageKeys {
   // The address of a top-level load that failed: the control shows its own
   // error page there, which is no site's document (no objects, no calls).
   std::u16string m_failedUrl;
+  Rect m_rect{};  // as the layer placed the view, in its pixels
+  bool m_visible = false;
 };
 
 }  // namespace zhost

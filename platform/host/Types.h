@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zhost {
@@ -35,6 +36,9 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  // The same picture drawn for denser displays, as (dpi, art), smallest dpi
+  // first; a host draws the one that suits its scale (PixelScale.h).
+  std::vector<std::pair<int, std::shared_ptr<const Picture>>> scaled;
 
   bool Empty() const { return width <= 0 || height <= 0; }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

@@ -15,11 +15,14 @@
 //                                           root: "revision=N" and a line
 //                                           "entry ID LABEL" (or "separator
 //                                           ID") for each of its entries
-//   sni_watcher menucall NAME MENU METHOD ARGS
+//   sni_watcher menucall NAME MENU METHOD ARGS [MS]
 //                                           calls a method of the menu at the
 //                                           path MENU with ARGS, a GVariant
-//                                           tuple in text form; prints
-//                                           "reply=..." or "error=NAME ..."
+//                                           tuple in text form, waiting MS
+//                                           milliseconds for the answer (5000);
+//                                           prints "reply=..." or
+//                                           "error=NAME ..." (NAME "?" when
+//                                           none came in time)
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -198,10 +201,11 @@ int Call(GDBusConnection* bus, const char* name, const char* path, const char* m
 }
 
 // A method of the D-Bus menu; prints its error.
-GVariant* MenuCall(GDBusConnection* bus, const char* name, const char* path, const char* method, GVariant* args) {
+GVariant* MenuCall(GDBusConnection* bus, const char* name, const char* path, const char* method, GVariant* args,
+                   int timeout = 5000) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus, name, path, kMenu, method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                5000, nullptr, &error);
+                                                timeout, nullptr, &error);
   if (reply == nullptr) {
     gchar* remote = g_dbus_error_get_remote_error(error);
     g_dbus_error_strip_remote_error(error);
@@ -269,14 +273,15 @@ int Menu(GDBusConnection* bus, const char* name, const char* item) {
   return 0;
 }
 
-int MenuCallText(GDBusConnection* bus, const char* name, const char* menu, const char* method, const char* text) {
+int MenuCallText(GDBusConnection* bus, const char* name, const char* menu, const char* method, const char* text,
+                 int timeout) {
   GError* error = nullptr;
   GVariant* args = g_variant_parse(nullptr, text, nullptr, nullptr, &error);
   if (args == nullptr || !g_variant_is_of_type(args, G_VARIANT_TYPE_TUPLE)) {
     Say(std::string("bad arguments: ") + (error != nullptr ? error->message : "not a tuple"));
     return 2;
   }
-  GVariant* reply = MenuCall(bus, name, menu, method, args);
+  GVariant* reply = MenuCall(bus, name, menu, method, args, timeout);
   if (reply == nullptr) return 1;
   gchar* printed = g_variant_print(reply, TRUE);
   Say(std::string("reply=") + printed);
@@ -290,10 +295,10 @@ int MenuCallText(GDBusConnection* bus, const char* name, const char* menu, const
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (!(mode == "watch" && argc == 2) && !((mode == "show" || mode == "menu") && argc == 4) &&
-      !(mode == "call" && argc == 7) && !(mode == "menucall" && argc == 6)) {
+      !(mode == "call" && argc == 7) && !(mode == "menucall" && (argc == 6 || argc == 7))) {
     std::fprintf(stderr,
                  "usage: %s watch | show NAME PATH | call NAME PATH METHOD X Y | menu NAME PATH"
-                 " | menucall NAME MENU METHOD ARGS\n",
+                 " | menucall NAME MENU METHOD ARGS [MS]\n",
                  argv[0]);
     return 2;
   }
@@ -306,6 +311,7 @@ int main(int argc, char** argv) {
   if (mode == "watch") return Watch(bus);
   if (mode == "show") return Show(bus, argv[2], argv[3]);
   if (mode == "menu") return Menu(bus, argv[2], argv[3]);
-  if (mode == "menucall") return MenuCallText(bus, argv[2], argv[3], argv[4], argv[5]);
+  if (mode == "menucall")
+    return MenuCallText(bus, argv[2], argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 5000);
   return Call(bus, argv[2], argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
 }

@@ -1,7 +1,8 @@
 """Script dialogs on the real program: a page's alert, confirm, prompt and
-leave-page question show as dialogs that belong to the main window
-(WM_TRANSIENT_FOR, modal: clicks on the main window go nowhere while one is
-up), answered with the mouse, Escape or Return; the page gets the answer.
+leave-page question show as dialogs over the main window (WM_TRANSIENT_FOR;
+clicks on the page that asked go nowhere while one is up, the rest of the
+program goes on), answered with the mouse, Escape or Return; the page gets the
+answer.
 
 The test serves the portal itself: its home page, the "首页" link, leads to
 demo-site/e2e/dialogs.html, whose marks show the answers its questions got."""
@@ -35,9 +36,6 @@ class Dialog:
         found = re.search(r"WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)", self.props)
         return int(found.group(1), 16) if found else None
 
-    def modal(self):
-        return "_NET_WM_STATE_MODAL" in self.props
-
     def click_button(self, index, count):
         """The index-th of `count` buttons, which share the dialog's bottom row."""
         self.session.click(self.x + self.w * (2 * index + 1) // (2 * count), self.y + self.h - 16)
@@ -59,7 +57,7 @@ class Dialogs(PageView):
 
     def dialog(self, name):
         """The one dialog up besides the main window, once it shows; checks
-        that it belongs to the main window."""
+        that it stands over the main window."""
         def up():
             others = [w for w in self.windows() if int(w) != self.main_id]
             return others if len(others) == 1 else None
@@ -72,8 +70,6 @@ class Dialogs(PageView):
         if dialog.owner() != self.main_id:
             raise Failure(f"{name}: the dialog is transient for {dialog.owner()}, not the main window "
                           f"{self.main_id}:\n{dialog.props}")
-        if not dialog.modal():
-            raise Failure(f"{name}: the dialog is not modal:\n{dialog.props}")
         return dialog
 
     def gone(self, name):
@@ -103,7 +99,8 @@ class Dialogs(PageView):
     def alert_with_mouse(self):
         self.press("ask-alert")
         dialog = self.dialog("alert")
-        # Modal: the pad, pressed now, gets nothing, even once the dialog is gone.
+        # The page that asked takes no input: the pad, pressed now, gets
+        # nothing, even once the dialog is gone.
         self.click_page(10 + 75, 220)
         self.click_page(10 + 75, 220)
         dialog.click_button(0, 1)  # 确定

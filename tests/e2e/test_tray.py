@@ -92,10 +92,12 @@ class Watcher(Helper):
                 entries.append((int(rest), None))
         return props, entries
 
-    def menu_call(self, name, menu, method, args):
-        """Calls a method of the menu (`args`: a GVariant tuple in text form);
-        ("reply", text) or ("error", D-Bus error name)."""
-        out = subprocess.run([self.binary, "menucall", name, menu, method, args], capture_output=True, text=True)
+    def menu_call(self, name, menu, method, args, timeout_ms=5000):
+        """Calls a method of the menu (`args`: a GVariant tuple in text form),
+        waiting `timeout_ms` for the answer; ("reply", text) or ("error", D-Bus
+        error name, "?" for none in time)."""
+        out = subprocess.run([self.binary, "menucall", name, menu, method, args, str(timeout_ms)],
+                             capture_output=True, text=True)
         line = out.stdout.strip()
         if out.returncode == 0 and line.startswith("reply="):
             return "reply", line[len("reply="):]

@@ -145,9 +145,11 @@ def near(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def bitmap(number):
-    """One of the program's bitmaps (130 to 151) from res/bitmaps."""
-    return Image.from_bmp(REPO / "res" / "bitmaps" / f"bmp{number}.bmp")
+def bitmap(number, scale=1):
+    """One of the program's bitmaps (130 to 151) from res/bitmaps, drawn for
+    a display at `scale` (1, 1.5 or 2)."""
+    suffix = "" if scale == 1 else f"@{scale:g}x"
+    return Image.from_bmp(REPO / "res" / "bitmaps" / f"bmp{number}{suffix}.bmp")
 
 
 # ---- Processes ----
@@ -342,8 +344,10 @@ startup-animation=none
 focus-animation=none
 """
 
-    def __init__(self, display, runtime, folder, size=SCREEN):
+    def __init__(self, display, runtime, folder, size=SCREEN, scale=1):
+        """`size` in device pixels; with `scale`, an output of that scale."""
         self.display, self.runtime, self.folder, self.size = display, Path(runtime), Path(folder), size
+        self.scale = scale
         self.process = None
         self.work_area = None  # (x, y, w, h) once started
 
@@ -367,7 +371,8 @@ focus-animation=none
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime))
         env.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", f"--width={w}", f"--height={h}", "--use-pixman",
+            ["weston", "--backend=x11-backend.so", f"--width={w // self.scale}", f"--height={h // self.scale}",
+             f"--scale={self.scale}", "--use-pixman",
              f"--socket={self.SOCKET}", f"--config={config}", f"--log={self.folder / 'weston.log'}"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -436,10 +441,13 @@ class Session:
     client (GDK_BACKEND=wayland, no X display of its own) of a weston on a new
     X display (the test is skipped without weston), with a runtime folder and
     a session bus of its own (`bus`, a started SessionBus, instead: one that
-    the test has put a watcher on first)."""
+    the test has put a watcher on first). With `scale`, a display that many
+    times as dense (the screen that many times larger in device pixels):
+    GDK_SCALE on X11, an output of that scale on weston; every coordinate
+    the session deals in is then a device pixel."""
 
     def __init__(self, binary, portal_base, out_dir, display=None, window_manager=False, portal=None,
-                 wayland=False, bus=None):
+                 wayland=False, bus=None, scale=1):
         self.binary = Path(binary)
         self.out = Path(out_dir)
         parsed = urllib.parse.urlsplit(portal_base)
@@ -461,6 +469,8 @@ class Session:
         self.given_bus = bus
         self.bus = None
         self.runtime = None
+        self.scale = scale
+        self.screen_size = (round(SCREEN[0] * scale), round(SCREEN[1] * scale))
 
     # -- start and stop --
 
@@ -496,18 +506,18 @@ class Session:
         if self.wayland:
             # Short: the compositor's socket lies in it.
             self.runtime = Path(tempfile.mkdtemp(prefix="zimbrel-run-"))
-            self.xvfb = Xvfb((SCREEN[0], SCREEN[1] + Weston.STRIP))
+            self.xvfb = Xvfb((self.screen_size[0], self.screen_size[1] + Weston.STRIP))
             self.display = self.xvfb.start()
             self.bus = self.given_bus
             if self.bus is None:
                 self.bus = SessionBus()
                 self.bus.start()
-            self.weston = Weston(self.display, self.runtime, self.out)
+            self.weston = Weston(self.display, self.runtime, self.out, self.screen_size, self.scale)
             self.weston.start()
         elif self.given_display:
             self.display = self.given_display
         else:
-            self.xvfb = Xvfb()
+            self.xvfb = Xvfb(self.screen_size)
             self.display = self.xvfb.start()
             if self.want_window_manager:
                 self.window_manager = WindowManager(self.display, self.home / "config")
@@ -532,11 +542,14 @@ class Session:
             "NO_AT_BRIDGE": "1",
         })
         env.pop("WAYLAND_DISPLAY", None)
+        if self.scale != 1:
+            env["GDK_SCALE"] = str(self.scale)
         if self.wayland:
             # What a Wayland desktop gives its programs; weston's X display is not theirs.
             env.pop("DISPLAY")
             env.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": Weston.SOCKET,
                         "XDG_RUNTIME_DIR": str(self.runtime), "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
+            env.pop("GDK_SCALE", None)  # the output's scale is the one to follow
         return env
 
     def stop(self):
@@ -789,12 +802,19 @@ def wait_game_centre(session, window, name="first-tab", timeout=30):
 LINE = (10, 152, 222)  # the separators between the caption buttons (bitmap 134)
 
 
-def check_close_box(session, win, title):
-    """The close button of the window at `win` asks in a box titled `title`:
-    Escape (Cancel) keeps the program and its window, Return (OK) ends it
-    with code 0. The program must know where its window is to find the
-    button under the pointer."""
-    close = (win.x + win.w - 40 + 17, win.y + 11)
+def device(v, scale):
+    """A figure of the program's 96-DPI layout in device pixels at `scale`,
+    as every host maps it (halves up)."""
+    return int(v * scale + 0.5)
+
+
+def check_close_box(session, win, title, scale=1):
+    """The close button of the window at `win` (device pixels at `scale`)
+    asks in a box titled `title`: Escape (Cancel) keeps the program and its
+    window, Return (OK) ends it with code 0. The program must know where its
+    window is to find the button under the pointer."""
+    W = round(win.w / scale)
+    close = (win.x + device(W - 40 + 17, scale), win.y + device(11, scale))
     session.click(*close)
     wait_until(lambda: session.windows_named(title), 5, what="the close confirmation")
     session.screenshot("close-box")
@@ -810,22 +830,32 @@ def check_close_box(session, win, title):
         raise Failure(f"{session.binary.name} exited with {code} after OK")
 
 
-def check_caption_buttons(shot, win, maximized=False):
+def art_scale(scale):
+    """The scale of the art a display at `scale` shows: the one drawn for it
+    or the next larger."""
+    return 1 if scale <= 1 else 1.5 if scale <= 1.5 else 2
+
+
+def check_caption_buttons(shot, win, maximized=False, scale=1):
     """Minimize, maximize (restore when maximized) and close at W - 110 + 35 i,
     each showing its normal or its focus (hover) picture, and the separators
-    in the gaps."""
-    W = win.w
+    in the gaps; on a display at `scale`, in device pixels and with the
+    pictures drawn for it."""
+    W = round(win.w / scale)
+
+    def d(v):
+        return device(v, scale)
     middle = ("restore", 149, 148) if maximized else ("maximize", 136, 135)
     for i, (name, normal, focus) in enumerate((("minimize", 139, 138), middle, ("close", 131, 130))):
-        left = W - 110 + 35 * i
-        seen = win.on(shot, left, 0, left + 34, 22)
-        best = max(seen.match(bitmap(normal), ignore=FRAME), seen.match(bitmap(focus), ignore=FRAME))
+        left = d(W - 110 + 35 * i)
+        seen = win.on(shot, left, 0, left + d(34), d(22))
+        best = max(seen.match(bitmap(n, art_scale(scale)), ignore=FRAME) for n in (normal, focus))
         if best < 0.98:
             raise Failure(f"{name} button at ({left}, 0): matches its pictures at only {best:.1%}")
     for left in (W - 76, W - 41):
-        share = win.on(shot, left, 0, left + 1, 19).share(LINE)
+        share = win.on(shot, d(left), 0, d(left + 1), d(19)).share(LINE)
         if share < 0.95:
-            raise Failure(f"separator at x {left}: only {share:.1%} RGB{LINE}")
+            raise Failure(f"separator at x {d(left)}: only {share:.1%} RGB{LINE}")
 
 
 def wait_laid_out(session, win, name, maximized=False):
@@ -846,12 +876,15 @@ def wait_laid_out(session, win, name, maximized=False):
         raise Failure("the page does not fill the page area: " + describe(measures)) from None
 
 
-def arguments(description, helpers=None):
+def arguments(description, helpers=None, flags=None):
     """The command line every end-to-end test takes, plus a required option
-    for each of `helpers` ({name: help}): the test's helper programs."""
+    for each of `helpers` ({name: help}): the test's helper programs, and a
+    switch for each of `flags` ({name: help})."""
     parser = argparse.ArgumentParser(description=description)
     for name, text in (helpers or {}).items():
         parser.add_argument(f"--{name}", required=True, help=text)
+    for name, text in (flags or {}).items():
+        parser.add_argument(f"--{name}", action="store_true", help=text)
     parser.add_argument("--binary", required=True, help="the zimbrel program")
     parser.add_argument("--portal", default="http://127.0.0.1:8765", help="the portal base address it was built with")
     parser.add_argument("--out", required=True, help="folder for screenshots and logs")

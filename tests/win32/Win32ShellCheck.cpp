@@ -13,14 +13,20 @@
 //   win32_shell_check cache ADDRESS  the cache folder, and what dropping the
 //                                    web cache leaves of a cached ADDRESS and
 //                                    of a cookie of it
+//   win32_shell_check dpi DPI        tells the running program's main window
+//                                    it is now on a monitor of DPI, with the
+//                                    rectangle the system would suggest (its
+//                                    size scaled), as Windows does when a
+//                                    window moves to another monitor
 //
 // Lines: "box ANSWER", "open 1|0 ADDRESS", "cache FOLDER", "entry
-// present|gone|kept", "cookie kept|gone", "lost 1|0", "done".
+// present|gone|kept", "cookie kept|gone", "lost 1|0", "dpi OLD NEW", "done".
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Win32Host.h"
 #include "Win32Shell.h"
 #include "host/Text.h"
 #include "host/WideText.h"
@@ -38,7 +44,10 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
-std::unique_ptr<zhost::Shell> MakeShell() { return std::make_unique<zhost::Win32Shell>(); }
+std::unique_ptr<zhost::Shell> MakeShell() {
+  static zhost::Win32Host host(GetModuleHandleW(nullptr));
+  return std::make_unique<zhost::Win32Shell>(host);
+}
 
 int RunLose(const wchar_t* id) {
   HWND tray = FindWindowW(L"ZimbrelTrayWindow", nullptr);
@@ -111,6 +120,29 @@ int RunCache(const wchar_t* address) {
   return 0;
 }
 
+int RunDpi(const wchar_t* value) {
+  HWND main = FindWindowW(L"ZimbrelSurface", L"Tolvo\u661f\u6f9c");
+  UINT dpi = static_cast<UINT>(_wtoi(value));
+  if (main == nullptr || dpi < 96) return 1;
+  UINT old = GetDpiForWindow(main);
+  RECT r{};
+  GetWindowRect(main, &r);
+  RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, static_cast<int>(dpi), static_cast<int>(old)),
+                 r.top + MulDiv(r.bottom - r.top, static_cast<int>(dpi), static_cast<int>(old))};
+  // The rectangle the message points to must lie in the program's memory.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (process == nullptr) return 1;
+  void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  bool sent = there != nullptr && WriteProcessMemory(process, there, &suggested, sizeof suggested, nullptr) &&
+              SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(there)) == 0;
+  if (there != nullptr) VirtualFreeEx(process, there, 0, MEM_RELEASE);
+  CloseHandle(process);
+  Print("dpi " + std::to_string(old) + " " + std::to_string(dpi));
+  return sent ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -119,6 +151,7 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"box") return RunBoxes(argc - 2, argv + 2);
   if (mode == L"open") return RunOpen(argc - 2, argv + 2);
   if (mode == L"cache" && argc == 3) return RunCache(argv[2]);
-  std::fprintf(stderr, "usage: win32_shell_check lose ID | box TYPE... | open ADDRESS... | cache ADDRESS\n");
+  if (mode == L"dpi" && argc == 3) return RunDpi(argv[2]);
+  std::fprintf(stderr, "usage: win32_shell_check lose ID | box TYPE... | open ADDRESS... | cache ADDRESS | dpi DPI\n");
   return 2;
 }

@@ -48,6 +48,14 @@ def wine_env(prefix, display=None):
     return env
 
 
+def set_dpi(prefix, dpi):
+    """The system's DPI in the prefix (its LogPixels), for the programs started next."""
+    key = r"HKEY_CURRENT_USER\Control Panel\Desktop"
+    subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                   env=wine_env(prefix), check=True, capture_output=True, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=wine_env(prefix), check=True, timeout=60)
+
+
 def available():
     """Why Wine tests cannot run here, or None."""
     for tool in ("wine", "wineserver", "Xvfb", "openbox", "xdotool", "import"):
@@ -117,7 +125,7 @@ class Tray:
                                          "--SetPartialStrut", "true", "--expand", "false"],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Wine reads the work area when the program starts.
-        screen_height = e2e.SCREEN[1]
+        screen_height = self.session.screen_size[1]
         wait_until(lambda: (work_area(self.session) or (0, 0, 0, screen_height))[3] == screen_height - TRAY_HEIGHT,
                    10, what="the tray's panel")
 
@@ -208,10 +216,14 @@ class WineSession(e2e.Session):
     """zimbrel.exe under Wine in `prefix`, on a display of its own with
     openbox and a tray (trayer) along the bottom: a panel, whose room the
     work area leaves out, as on a desktop (a window as big as the whole
-    screen would be Wine's full-screen case, which grabs the pointer)."""
+    screen would be Wine's full-screen case, which grabs the pointer). With
+    `dpi`, the system's DPI is that (the prefix's LogPixels, set back to 96
+    at the end) and the screen that much larger than 96 DPI's."""
 
-    def __init__(self, exe, portal_base, out_dir, prefix, tray=True, portal=None):
-        super().__init__(exe, portal_base, out_dir, display=None, window_manager=True, portal=portal)
+    def __init__(self, exe, portal_base, out_dir, prefix, tray=True, portal=None, dpi=96):
+        super().__init__(exe, portal_base, out_dir, display=None, window_manager=True, portal=portal,
+                         scale=dpi / 96)
+        self.dpi = dpi
         self.prefix = Path(prefix)
         self.want_tray = tray
         self.tray = None
@@ -223,6 +235,8 @@ class WineSession(e2e.Session):
             raise SystemExit(SKIP)
         if not (self.prefix / "system.reg").exists():
             raise Failure(f"no Wine prefix at {self.prefix}: the win32_prefix test makes it")
+        if self.dpi != 96:
+            set_dpi(self.prefix, self.dpi)
         try:
             super().start()
         except Failure as e:
@@ -260,6 +274,8 @@ class WineSession(e2e.Session):
         if self.tray is not None:
             self.tray.stop()
             self.tray = None
+        if self.dpi != 96:
+            set_dpi(self.prefix, 96)
         super().stop()
 
     def wine(self, *args, check=True):

@@ -1,6 +1,7 @@
 // resgen: draws the launcher's bitmaps and icons with cairo and writes them
 // into the folder given as the only argument:
 //   bitmaps/bmp130.bmp ... bitmaps/bmp151.bmp   24-bit BMP resources
+//   bitmaps/bmpN@1.5x.bmp, bitmaps/bmpN@2x.bmp   the same, drawn for denser displays
 //   zimbrel.ico                                 128x128 32-bit icon
 //   icons/hicolor/<N>x<N>/apps/com.tolvo.Zimbrel.png
 //   windows/zimbrel.ico     the Windows program's icon, 16 to 256 pixels
@@ -262,6 +263,20 @@ void writePng(const fs::path& path, const Surface& s)
 }
 
 // ---------------------------------------------------------------------------
+// Scales. Every bitmap is drawn from the same code at each scale: its sizes
+// in 96-DPI pixels are multiplied out (halves up, as the hosts map them),
+// while outlines and steps stay one device pixel wide, so the art for a
+// dense display is finer, not the 1x picture enlarged.
+
+struct Scale {
+    double k;    // device pixels per 96-DPI pixel
+    const char* suffix;  // of the file name
+    int operator()(double v) const { return static_cast<int>(std::floor(v * k + 0.5)); }
+};
+
+constexpr Scale kScales[] = {{1.0, ""}, {1.5, "@1.5x"}, {2.0, "@2x"}};
+
+// ---------------------------------------------------------------------------
 // Caption buttons (34 x 22): white glyph with a 1 px outline
 
 constexpr int kCaptionW = 34;
@@ -304,21 +319,24 @@ void outlinedSquare(cairo_t* cr, cairo_pattern_t* ground, int x, int y, int size
     cairo_restore(cr);
 }
 
-void drawGlyph(cairo_t* cr, cairo_pattern_t* ground, Glyph glyph)
+void drawGlyph(cairo_t* cr, cairo_pattern_t* ground, Glyph glyph, const Scale& S)
 {
     // Glyphs are centred on the button: the single ones in a 10 x 10 box,
     // the restore pair in 12 x 12.
-    constexpr int left = (kCaptionW - 10) / 2;
-    constexpr int top = (kCaptionH - 10) / 2;
+    const int box = S(10);
+    const int left = (S(kCaptionW) - box) / 2;
+    const int top = (S(kCaptionH) - box) / 2;
     switch (glyph) {
     case Glyph::Close: {
         // Drawn pixel by pixel so it is as crisp as the square glyphs: each
-        // bar is a three-pixel staircase along a diagonal of the box, and the
-        // outline is every pixel that touches a bar along a row or column.
-        auto bar = [](int i, int j) { return std::abs(i - j) <= 1 || std::abs(i + j - 9) <= 1; };
-        auto inBox = [](int i, int j) { return i >= 0 && i < 10 && j >= 0 && j < 10; };
-        for (int j = -1; j <= 10; ++j)
-            for (int i = -1; i <= 10; ++i) {
+        // bar is a staircase (three pixels across at 1x) along a diagonal of
+        // the box, and the outline is every pixel that touches a bar along a
+        // row or column.
+        const int r = S(1);
+        auto bar = [&](int i, int j) { return std::abs(i - j) <= r || std::abs(i + j - (box - 1)) <= r; };
+        auto inBox = [&](int i, int j) { return i >= 0 && i < box && j >= 0 && j < box; };
+        for (int j = -1; j <= box; ++j)
+            for (int i = -1; i <= box; ++i) {
                 if (inBox(i, j) && bar(i, j)) {
                     fillPixel(cr, kGlyphWhite, left + i, top + j);
                     continue;
@@ -332,37 +350,40 @@ void drawGlyph(cairo_t* cr, cairo_pattern_t* ground, Glyph glyph)
         break;
     }
     case Glyph::Maximize:
-        outlinedSquare(cr, ground, left, top, 10, 2);
+        outlinedSquare(cr, ground, left, top, box, S(2));
         break;
-    case Glyph::Minimize:
+    case Glyph::Minimize: {
+        const int bar = S(2);
+        const int barTop = top + (box - bar) / 2;
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         setColour(cr, kGlyphOutline);
-        cairo_rectangle(cr, left - 1, top + 3, 12, 4);
+        cairo_rectangle(cr, left - 1, barTop - 1, box + 2, bar + 2);
         cairo_fill(cr);
         setColour(cr, kGlyphWhite);
-        cairo_rectangle(cr, left, top + 4, 10, 2);
+        cairo_rectangle(cr, left, barTop, box, bar);
         cairo_fill(cr);
         cairo_restore(cr);
         break;
+    }
     case Glyph::Restore:
         // Back window up and to the right, front window hiding its corner.
-        outlinedSquare(cr, ground, left + 2, top - 1, 9, 2);
-        outlinedSquare(cr, ground, left - 1, top + 2, 9, 2);
+        outlinedSquare(cr, ground, left + S(2), top - S(1), S(9), S(2));
+        outlinedSquare(cr, ground, left - S(1), top + S(2), S(9), S(2));
         break;
     }
 }
 
-Surface captionButton(Glyph glyph, bool focus)
+Surface captionButton(Glyph glyph, bool focus, const Scale& S)
 {
-    Surface ground = focus ? makeGradient(kCaptionW, kCaptionH, kFocusTop, kFocusBottom)
-                           : makeGradient(kCaptionW, kCaptionH, kBackground, kBackground);
+    const int w = S(kCaptionW), h = S(kCaptionH);
+    Surface ground = focus ? makeGradient(w, h, kFocusTop, kFocusBottom) : makeGradient(w, h, kBackground, kBackground);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ground.get());
-    Surface s = makeSurface(CAIRO_FORMAT_RGB24, kCaptionW, kCaptionH);
+    Surface s = makeSurface(CAIRO_FORMAT_RGB24, w, h);
     Context cr = makeContext(s);
     cairo_set_source(cr.get(), pattern);
     cairo_paint(cr.get());
-    drawGlyph(cr.get(), pattern, glyph);
+    drawGlyph(cr.get(), pattern, glyph, S);
     cairo_pattern_destroy(pattern);
     return s;
 }
@@ -380,49 +401,50 @@ Surface solid(int w, int h, Rgb c)
 
 // 109 x 28 tab: 1 px border, corner pixels left in the window colour so the
 // tab reads as slightly rounded.
-Surface tabButton(bool active)
+Surface tabButton(bool active, const Scale& S)
 {
-    constexpr int w = 109, h = 28;
+    const int w = S(109), h = S(28), b = S(1);
     Surface s = solid(w, h, active ? kTabActiveBorder : kTabInactiveBorder);
     Context cr = makeContext(s);
-    fillRect(cr.get(), active ? kTabActiveFill : kTabInactiveFill, 1, 1, w - 2, h - 2);
+    fillRect(cr.get(), active ? kTabActiveFill : kTabInactiveFill, b, b, w - 2 * b, h - 2 * b);
     if (!active)
-        fillRect(cr.get(), kTabInactiveHighlight, 1, 1, w - 2, 1);
-    for (int x : {0, w - 1})
-        for (int y : {0, h - 1})
-            fillPixel(cr.get(), kBackground, x, y);
+        fillRect(cr.get(), kTabInactiveHighlight, b, b, w - 2 * b, b);
+    for (int x : {0, w - b})
+        for (int y : {0, h - b})
+            fillRect(cr.get(), kBackground, x, y, b, b);
     return s;
 }
 
 // 13 x 13 close button of a tab. The hover image is a red tile whose corner
 // pixels take the tab's own colour; the others are a cross on the tab colour.
-Surface tabClose(Rgb ground, Rgb cross, bool hover)
+Surface tabClose(Rgb ground, Rgb cross, bool hover, const Scale& S)
 {
-    constexpr int n = 13;
+    const int n = S(13), b = S(1);
     Surface s = solid(n, n, hover ? kTabCloseHover : ground);
     Context cr = makeContext(s);
     if (hover)
-        for (int x : {0, n - 1})
-            for (int y : {0, n - 1})
-                fillPixel(cr.get(), ground, x, y);
+        for (int x : {0, n - b})
+            for (int y : {0, n - b})
+                fillRect(cr.get(), ground, x, y, b, b);
     const Rgb ink = hover ? kGlyphWhite : cross;
-    // A 7 x 7 cross, each bar three pixels across its diagonal.
-    for (int y = 3; y <= 9; ++y)
-        for (int x = 3; x <= 9; ++x)
-            if (std::abs(x - y) <= 1 || std::abs(x + y - 12) <= 1)
+    // A 7 x 7 cross, each bar three pixels across its diagonal (at 1x).
+    const int lo = S(3), hi = S(10) - 1;
+    for (int y = lo; y <= hi; ++y)
+        for (int x = lo; x <= hi; ++x)
+            if (std::abs(x - y) <= b || std::abs(x + y - (lo + hi)) <= b)
                 fillPixel(cr.get(), ink, x, y);
     return s;
 }
 
 // 8 x 8 size grip: 2 x 2 dots on a 3 px grid filling the bottom-right triangle.
-Surface grip()
+Surface grip(const Scale& S)
 {
-    Surface s = solid(8, 8, kBackground);
+    Surface s = solid(S(8), S(8), kBackground);
     Context cr = makeContext(s);
     for (int gy = 0; gy < 3; ++gy)
         for (int gx = 0; gx < 3; ++gx)
             if (gx + gy >= 2)
-                fillRect(cr.get(), kGripDot, 3 * gx, 3 * gy, 2, 2);
+                fillRect(cr.get(), kGripDot, S(3 * gx), S(3 * gy), S(2), S(2));
     return s;
 }
 
@@ -631,31 +653,31 @@ Surface installerPicture()
 
 // ---------------------------------------------------------------------------
 
-std::map<int, std::function<Surface()>> bitmapTable()
+std::map<int, std::function<Surface(const Scale&)>> bitmapTable()
 {
     return {
-        {130, [] { return captionButton(Glyph::Close, true); }},
-        {131, [] { return captionButton(Glyph::Close, false); }},
-        {132, [] { return captionButton(Glyph::Close, false); }},
-        {133, [] { return solid(16, 16, kBackground); }},
-        {134, [] { return solid(1, 19, kSeparator); }},
-        {135, [] { return captionButton(Glyph::Maximize, true); }},
-        {136, [] { return captionButton(Glyph::Maximize, false); }},
-        {137, [] { return captionButton(Glyph::Maximize, false); }},
-        {138, [] { return captionButton(Glyph::Minimize, true); }},
-        {139, [] { return captionButton(Glyph::Minimize, false); }},
-        {140, [] { return captionButton(Glyph::Minimize, false); }},
-        {141, [] { return tabButton(false); }},
-        {142, [] { return tabButton(true); }},
-        {143, [] { return tabClose(kTabCloseInactiveGround, kGlyphWhite, true); }},
-        {144, [] { return tabClose(kTabCloseInactiveGround, kTabCloseInactiveCross, false); }},
-        {145, [] { return tabClose(kTabActiveFill, kGlyphWhite, true); }},
-        {146, [] { return tabClose(kTabActiveFill, kTabCloseActiveCross, false); }},
-        {147, [] { return mascotOnBackground(64); }},
-        {148, [] { return captionButton(Glyph::Restore, true); }},
-        {149, [] { return captionButton(Glyph::Restore, false); }},
-        {150, [] { return captionButton(Glyph::Restore, false); }},
-        {151, [] { return grip(); }},
+        {130, [](const Scale& S) { return captionButton(Glyph::Close, true, S); }},
+        {131, [](const Scale& S) { return captionButton(Glyph::Close, false, S); }},
+        {132, [](const Scale& S) { return captionButton(Glyph::Close, false, S); }},
+        {133, [](const Scale& S) { return solid(S(16), S(16), kBackground); }},
+        {134, [](const Scale& S) { return solid(S(1), S(19), kSeparator); }},
+        {135, [](const Scale& S) { return captionButton(Glyph::Maximize, true, S); }},
+        {136, [](const Scale& S) { return captionButton(Glyph::Maximize, false, S); }},
+        {137, [](const Scale& S) { return captionButton(Glyph::Maximize, false, S); }},
+        {138, [](const Scale& S) { return captionButton(Glyph::Minimize, true, S); }},
+        {139, [](const Scale& S) { return captionButton(Glyph::Minimize, false, S); }},
+        {140, [](const Scale& S) { return captionButton(Glyph::Minimize, false, S); }},
+        {141, [](const Scale& S) { return tabButton(false, S); }},
+        {142, [](const Scale& S) { return tabButton(true, S); }},
+        {143, [](const Scale& S) { return tabClose(kTabCloseInactiveGround, kGlyphWhite, true, S); }},
+        {144, [](const Scale& S) { return tabClose(kTabCloseInactiveGround, kTabCloseInactiveCross, false, S); }},
+        {145, [](const Scale& S) { return tabClose(kTabActiveFill, kGlyphWhite, true, S); }},
+        {146, [](const Scale& S) { return tabClose(kTabActiveFill, kTabCloseActiveCross, false, S); }},
+        {147, [](const Scale& S) { return mascotOnBackground(S(64)); }},
+        {148, [](const Scale& S) { return captionButton(Glyph::Restore, true, S); }},
+        {149, [](const Scale& S) { return captionButton(Glyph::Restore, false, S); }},
+        {150, [](const Scale& S) { return captionButton(Glyph::Restore, false, S); }},
+        {151, [](const Scale& S) { return grip(S); }},
     };
 }
 
@@ -669,8 +691,9 @@ int main(int argc, char** argv)
     }
     try {
         const fs::path out = argv[1];
-        for (const auto& [id, draw] : bitmapTable())
-            writeBmp(out / "bitmaps" / ("bmp" + std::to_string(id) + ".bmp"), draw());
+        for (const Scale& scale : kScales)
+            for (const auto& [id, draw] : bitmapTable())
+                writeBmp(out / "bitmaps" / ("bmp" + std::to_string(id) + scale.suffix + ".bmp"), draw(scale));
         std::vector<Surface> one;
         one.push_back(mascotTransparent(128));
         writeIco(out / "zimbrel.ico", one);

@@ -33,8 +33,9 @@ PangoContext* MeasuringContext() {
   return ctx;
 }
 
-// GDI heights: negative is the character (em) height, positive the cell height.
-PangoFontDescription* Describe(const FontSpec& font) {
+// GDI heights: negative is the character (em) height, positive the cell
+// height; the size times `factor`, for a denser display.
+PangoFontDescription* Describe(const FontSpec& font, double factor = 1.0) {
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, CairoPainter::FaceFor(font.face));
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
@@ -47,9 +48,9 @@ PangoFontDescription* Describe(const FontSpec& font) {
     int cell = pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m);
     pango_font_metrics_unref(m);
     double em = cell > 0 ? font.height * static_cast<double>(font.height) * PANGO_SCALE / cell : font.height;
-    pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, em * factor * PANGO_SCALE);
   } else {
-    pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, px * factor * PANGO_SCALE);
   }
   return desc;
 }
@@ -86,7 +87,8 @@ cairo_surface_t* SurfaceOf(const Picture& dib) {
       dib.width, dib.height, dib.width * 4);
 }
 
-void CairoPainter::PushClip(const Rect& rc) {
+void CairoPainter::PushClip(const Rect& layer) {
+  Rect rc = m_scale.ToDevice(layer);
   cairo_save(m_cr);
   cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
   cairo_clip(m_cr);
@@ -94,7 +96,8 @@ void CairoPainter::PushClip(const Rect& rc) {
 
 void CairoPainter::PopClip() { cairo_restore(m_cr); }
 
-void CairoPainter::FillRect(const Rect& rc, Color color) {
+void CairoPainter::FillRect(const Rect& layer, Color color) {
+  Rect rc = m_scale.ToDevice(layer);
   cairo_save(m_cr);
   SetColor(m_cr, color);
   cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
@@ -102,20 +105,37 @@ void CairoPainter::FillRect(const Rect& rc, Color color) {
   cairo_restore(m_cr);
 }
 
-void CairoPainter::FillPattern(const Rect& rc, const Picture& tile, Point origin) {
+void CairoPainter::FillPattern(const Rect& layer, const Picture& layerTile, Point layerOrigin) {
+  int artDpi = PixelScale::kBaseDpi;
+  const Picture& tile = m_scale.ArtFor(layerTile, &artDpi);
   if (tile.Empty()) return;
+  Rect rc = m_scale.ToDevice(layer);
+  Point origin = m_scale.ToDevice(layerOrigin);
   cairo_surface_t* s = SurfaceOf(tile);
   cairo_save(m_cr);
-  cairo_set_source_surface(m_cr, s, origin.x, origin.y);
+  cairo_set_source_surface(m_cr, s, 0, 0);
+  // The grid starts at the origin; art of another scale than the display's is sized to it.
+  bool exact = artDpi == m_scale.Dpi();
+  double toArt = static_cast<double>(artDpi) / m_scale.Dpi();
+  cairo_matrix_t grid;
+  cairo_matrix_init_scale(&grid, toArt, toArt);
+  cairo_matrix_translate(&grid, -origin.x, -origin.y);
+  cairo_pattern_set_matrix(cairo_get_source(m_cr), &grid);
   cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_filter(cairo_get_source(m_cr), exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
   cairo_fill(m_cr);
   cairo_restore(m_cr);
   cairo_surface_destroy(s);
 }
 
-void CairoPainter::StretchPicture(const Rect& dst, const Picture& src, const Rect& srcRect) {
+void CairoPainter::StretchPicture(const Rect& layerDst, const Picture& picture, const Rect& layerSrc) {
+  // The part of the art for this scale that the layer's source rectangle
+  // names, mapped with the art's own scale.
+  int artDpi = PixelScale::kBaseDpi;
+  const Picture& src = m_scale.ArtFor(picture, &artDpi);
+  Rect dst = m_scale.ToDevice(layerDst);
+  Rect srcRect = PixelScale(artDpi).ToDevice(layerSrc);
   int sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   if (src.Empty() || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -135,9 +155,10 @@ void CairoPainter::StretchPicture(const Rect& dst, const Picture& src, const Rec
   cairo_surface_destroy(s);
 }
 
-void CairoPainter::DrawText(const std::u16string& text, const Rect& rc, const FontSpec& font, Color color,
+void CairoPainter::DrawText(const std::u16string& text, const Rect& layer, const FontSpec& font, Color color,
                             unsigned format) {
   using F = TextFormat;
+  Rect rc = m_scale.ToDevice(layer);
   int w = rc.right - rc.left, h = rc.bottom - rc.top;
   cairo_save(m_cr);
   if ((format & F::kNoClip) == 0) {
@@ -146,7 +167,7 @@ void CairoPainter::DrawText(const std::u16string& text, const Rect& rc, const Fo
   }
   PangoLayout* layout = pango_cairo_create_layout(m_cr);
   pango_cairo_context_set_resolution(pango_layout_get_context(layout), 96.0);
-  PangoFontDescription* desc = Describe(font);
+  PangoFontDescription* desc = Describe(font, m_scale.Factor());
   pango_layout_set_font_description(layout, desc);
   std::string utf8 = Utf8(text);
   if ((format & F::kSingleLine) != 0) std::replace(utf8.begin(), utf8.end(), '\n', ' ');

@@ -5,12 +5,16 @@
 #include <cairo.h>
 
 #include "host/Painter.h"
+#include "host/PixelScale.h"
 
 namespace zhost {
 
+// Takes the layer's coordinates and draws at `scale` on a context whose
+// units are device pixels: fills and clips at the mapped edges, text at the
+// scaled size, pictures from the art drawn for the scale.
 class CairoPainter : public Painter {
  public:
-  explicit CairoPainter(cairo_t* cr) : m_cr(cr) {}
+  explicit CairoPainter(cairo_t* cr, PixelScale scale = PixelScale()) : m_cr(cr), m_scale(scale) {}
 
   void PushClip(const Rect& rc) override;
   void PopClip() override;
@@ -27,6 +31,7 @@ class CairoPainter : public Painter {
 
  private:
   cairo_t* m_cr;
+  PixelScale m_scale;
 };
 
 // Wraps a picture as a cairo surface without copying (the picture must outlive it).

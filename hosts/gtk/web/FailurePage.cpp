@@ -1,5 +1,8 @@
 #include "FailurePage.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/Text.h"
 
 namespace zhost {
@@ -13,6 +16,7 @@ const char* Reason(LoadFailure why) {
     case LoadFailure::Refused: return "服务器拒绝了连接，它可能暂时没有运行。";
     case LoadFailure::TimedOut: return "服务器长时间没有响应，连接超时。";
     case LoadFailure::Untrusted: return "该网站的安全证书不受信任。为保护你的账号和信息，启动器不会打开这个页面。";
+    case LoadFailure::BlockedPort: return "该网址的端口留给其他服务使用，网页不能通过它打开。";
     case LoadFailure::Other: break;
   }
   return "页面未能加载，请稍后重试。";
@@ -37,7 +41,17 @@ constexpr const char* kHead =
     " text-decoration: none; border-radius: 4px; font-size: 16px; }\n"
     "</style>\n</head>\n<body>\n";
 
+// Sorted, for the binary search.
+constexpr int kBlockedPorts[] = {
+    0,    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,   42,   43,   53,
+    69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,  111,  113,  115,  117,  119,  123,  135,
+    137,  139,  143,  161,  179,  389,  427,  465,  512,  513,  514,  515,  526,  530,  531,  532,  540,  548,
+    554,  556,  563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659, 4045, 4190, 5060,
+    5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+
 }  // namespace
+
+bool BlockedPort(int port) { return std::binary_search(std::begin(kBlockedPorts), std::end(kBlockedPorts), port); }
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;

@@ -8,7 +8,11 @@
 namespace zhost {
 
 // Why an address could not be reached, as the page tells it.
-enum class LoadFailure { NoNetwork, NotFound, Refused, TimedOut, Untrusted, Other };
+enum class LoadFailure { NoNetwork, NotFound, Refused, TimedOut, Untrusted, BlockedPort, Other };
+
+// Whether browsers refuse to connect to `port` (the fetch standard's "bad
+// ports", which the engine refuses without a word: the tab stayed blank).
+bool BlockedPort(int port);
 
 // `text` (UTF-8) with the characters that mean something in HTML written as
 // character references, for element content and quoted attribute values.

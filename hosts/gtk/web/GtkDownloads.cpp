@@ -10,6 +10,7 @@ GtkDownloads::GtkDownloads() = default;
 
 GtkDownloads::~GtkDownloads() {
   if (m_sweep != 0) g_source_remove(m_sweep);
+  m_gate.Close();
   // Before the context goes: each cancels its transfer and removes its file.
   m_downloads.clear();
   if (m_context == nullptr) return;
@@ -24,7 +25,9 @@ void GtkDownloads::Watch(WebKitWebContext* context) {
 
 void GtkDownloads::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   WebKitURIRequest* request = webkit_download_get_request(download);
-  if (!GtkDownload::Allowed(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr)) {
+  auto* downloads = static_cast<GtkDownloads*>(self);
+  if (!GtkDownload::Allowed(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr) ||
+      !downloads->m_gate.Admit(download)) {
     webkit_download_cancel(download);
     return;
   }
@@ -34,7 +37,6 @@ void GtkDownloads::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
     if (gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) owner = GTK_WINDOW(top);
   }
-  auto* downloads = static_cast<GtkDownloads*>(self);
   downloads->m_downloads.push_back(
       std::make_unique<GtkDownload>(download, owner, [downloads](GtkDownload* d) { downloads->Done(d); }));
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "GtkDownloadGate.h"
+
 #include <webkit2/webkit2.h>
 
 namespace zhost {
@@ -30,6 +32,7 @@ class GtkDownloads {
   static gboolean OnSweep(gpointer self);
 
   WebKitWebContext* m_context = nullptr;
+  GtkDownloadGate m_gate;
   std::vector<std::unique_ptr<GtkDownload>> m_downloads;
   std::vector<GtkDownload*> m_done;  // to be let go of once their signal has returned
   guint m_sweep = 0;

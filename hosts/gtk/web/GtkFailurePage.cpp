@@ -1,5 +1,6 @@
 #include "GtkFailurePage.h"
 
+#include "GtkFrameBusting.h"
 #include "host/Text.h"
 
 namespace zhost {
@@ -39,9 +40,11 @@ GtkFailurePage::~GtkFailurePage() {
   g_object_unref(m_widget);
 }
 
-void GtkFailurePage::Attach(WebKitWebView* widget) {
+void GtkFailurePage::Attach(WebKitWebView* widget, GtkFrameBusting& busting) {
   m_widget = WEBKIT_WEB_VIEW(g_object_ref(widget));
+  m_busting = &busting;
   g_signal_connect(widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(widget, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(widget, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(widget, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors), this);
 }
@@ -49,6 +52,14 @@ void GtkFailurePage::Attach(WebKitWebView* widget) {
 void GtkFailurePage::Forget() {
   m_state = State::None;
   Watch(false);
+}
+
+bool GtkFailurePage::ShowIfBlocked(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  bool blocked = parsed != nullptr && g_uri_get_port(parsed) != -1 && BlockedPort(g_uri_get_port(parsed));
+  if (parsed != nullptr) g_uri_unref(parsed);
+  if (blocked) Show(uri.c_str(), LoadFailure::BlockedPort);
+  return blocked;
 }
 
 void GtkFailurePage::Show(const char* uri, LoadFailure why) {
@@ -61,12 +72,14 @@ void GtkFailurePage::Show(const char* uri, LoadFailure why) {
   // No base address: the page's origin is opaque, never the failed site's,
   // so it reaches none of that site's data. The view still names the failed
   // address, which the "重试" link loads.
+  m_busting->Expect(uri);
   webkit_web_view_load_alternate_html(m_widget, html.c_str(), uri, nullptr);
 }
 
 void GtkFailurePage::Retry() {
   std::string address = Utf8(m_address);
   Forget();
+  m_busting->Expect(address);
   webkit_web_view_load_uri(m_widget, address.c_str());
 }
 
@@ -90,14 +103,16 @@ gboolean GtkFailurePage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent event, gch
   if (event == WEBKIT_LOAD_COMMITTED || !IsFailure(error)) return TRUE;
   // This page's own load failing: no page about that, and no loop.
   if (page->m_state == State::Shown) return TRUE;
-  page->Show(uri, ReasonOf(error));
+  // The address the player (or a page) opened, which a retry asks for again.
+  page->Show(!page->m_opened.empty() ? page->m_opened.c_str() : uri, ReasonOf(error));
   return TRUE;
 }
 
 gboolean GtkFailurePage::OnLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
                                                    gpointer self) {
   // Refused for good: no exception is ever made for the certificate.
-  static_cast<GtkFailurePage*>(self)->Show(uri, LoadFailure::Untrusted);
+  auto* page = static_cast<GtkFailurePage*>(self);
+  page->Show(!page->m_opened.empty() ? page->m_opened.c_str() : uri, LoadFailure::Untrusted);
   return TRUE;
 }
 
@@ -111,6 +126,14 @@ void GtkFailurePage::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event,
     page->m_state = State::Shown;
   else
     page->Forget();
+}
+
+void GtkFailurePage::OnResourceLoadStarted(WebKitWebView* widget, WebKitWebResource* resource,
+                                           WebKitURIRequest* request, gpointer self) {
+  // The top document's request as it was first made: redirects come later.
+  if (resource != webkit_web_view_get_main_resource(widget)) return;
+  const char* uri = webkit_uri_request_get_uri(request);
+  static_cast<GtkFailurePage*>(self)->m_opened = uri != nullptr ? uri : "";
 }
 
 void GtkFailurePage::OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer self) {

@@ -3,51 +3,57 @@
 #include <algorithm>
 #include <iterator>
 
+#include "GtkPageActivity.h"
 #include "host/Text.h"
 
 namespace zhost {
 
-void GtkNewWindows::Wire(WebKitWebView* widget, Shell& shell) {
-  g_signal_connect(widget, "create", G_CALLBACK(OnCreate), &shell);
-  g_signal_connect(widget, "decide-policy", G_CALLBACK(OnDecidePolicy), &shell);
-  g_signal_connect(widget, "context-menu", G_CALLBACK(OnContextMenu), &shell);
+GtkNewWindows::GtkNewWindows(WebKitWebView* widget, Shell& shell, GtkPageActivity& activity)
+    : m_widget(widget), m_shell(shell), m_activity(activity) {
+  g_signal_connect(widget, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(widget, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(widget, "context-menu", G_CALLBACK(OnContextMenu), this);
 }
 
-void GtkNewWindows::Hand(WebKitNavigationAction* action, Shell& shell) {
+GtkNewWindows::~GtkNewWindows() { g_signal_handlers_disconnect_by_data(m_widget, this); }
+
+void GtkNewWindows::Hand(WebKitNavigationAction* action) {
   // Only at the player's gesture: the engine's popup rule already stops
   // window.open without one, this stops links and forms that a script
-  // clicks or submits by itself.
+  // clicks or submits by itself. The engine lets one click open any number
+  // of windows; the program, one.
   if (!webkit_navigation_action_is_user_gesture(action)) return;
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   // A form's posted data cannot go along: the browser would ask for
   // another page than the one the form meant.
   const char* method = webkit_uri_request_get_http_method(request);
   if (method != nullptr && g_ascii_strcasecmp(method, "GET") != 0) return;
+  if (!m_activity.TakeGesture(false)) return;
   // OpenExternal refuses what is not http or https.
-  shell.OpenExternal(Utf16(webkit_uri_request_get_uri(request)));
+  m_shell.OpenExternal(Utf16(webkit_uri_request_get_uri(request)));
 }
 
 // window.open (and anything else that asks the engine for a new view): no
 // view of ours is made.
-GtkWidget* GtkNewWindows::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer shell) {
-  Hand(action, *static_cast<Shell*>(shell));
+GtkWidget* GtkNewWindows::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  static_cast<GtkNewWindows*>(self)->Hand(action);
   return nullptr;
 }
 
 // A link or form aimed at a new window comes here first; ignored, it never
 // reaches "create", so its address opens once.
 gboolean GtkNewWindows::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                       gpointer shell) {
+                                       gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  Hand(webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)),
-       *static_cast<Shell*>(shell));
+  static_cast<GtkNewWindows*>(self)->Hand(
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 gboolean GtkNewWindows::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
-                                      gpointer shell) {
-  ReplaceNewWindowEntries(menu, hit, *static_cast<Shell*>(shell));
+                                      gpointer self) {
+  ReplaceNewWindowEntries(menu, hit, static_cast<GtkNewWindows*>(self)->m_shell);
   return FALSE;  // the engine shows the menu
 }
 

@@ -3,6 +3,7 @@
 // windows on when its program takes none. A link or form aimed at a new
 // window, window.open and the context menu's "open in new window" all end
 // here; the program never opens a tab or a window of its own for a page.
+// One open per gesture of the player: the first one spends it.
 #pragma once
 
 #include "host/Host.h"
@@ -11,25 +12,34 @@
 
 namespace zhost {
 
+class GtkPageActivity;
+
 class GtkNewWindows {
  public:
   // Takes over `widget`'s new windows; `shell` outlives every view.
-  static void Wire(WebKitWebView* widget, Shell& shell);
+  GtkNewWindows(WebKitWebView* widget, Shell& shell, GtkPageActivity& activity);
+  ~GtkNewWindows();
+  GtkNewWindows(const GtkNewWindows&) = delete;
+  GtkNewWindows& operator=(const GtkNewWindows&) = delete;
 
  private:
   // Hands the action's address to the desktop, if the player asked for it.
-  static void Hand(WebKitNavigationAction* action, Shell& shell);
+  void Hand(WebKitNavigationAction* action);
   // The context menu's "open ... in new window" entries: the engine's come
   // without a gesture, so they are replaced by entries that open the address.
   static void ReplaceNewWindowEntries(WebKitContextMenu* menu, WebKitHitTestResult* hit, Shell& shell);
 
   // Signal handlers, named after their signals.
-  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer shell);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer shell);
+                                 gpointer self);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
-                                gpointer shell);
+                                gpointer self);
   static void OnActivate(GSimpleAction*, GVariant* address, gpointer shell);
+
+  WebKitWebView* m_widget;
+  Shell& m_shell;
+  GtkPageActivity& m_activity;
 };
 
 }  // namespace zhost

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "GtkFindBar.h"
+#include "GtkPageActivity.h"
 #include "GtkSurface.h"
 
 #include <gtk/gtkunixprint.h>
@@ -40,18 +41,24 @@ PageKey PageKeyOf(unsigned vk, guint keyval, guint state) {
 
 }  // namespace
 
-GtkPageKeys::GtkPageKeys(GtkSurface& surface, WebKitWebView* view, WebViewEvents& events)
-    : m_surface(surface), m_view(view), m_events(events) {
+GtkWidget* GtkPageKeys::s_printDialog = nullptr;
+GtkPageKeys* GtkPageKeys::s_printing = nullptr;
+
+GtkPageKeys::GtkPageKeys(GtkSurface& surface, WebKitWebView* view, WebViewEvents& events, GtkPageActivity& activity)
+    : m_surface(surface), m_view(view), m_events(events), m_activity(activity) {
   g_signal_connect(m_view, "scroll-event", G_CALLBACK(OnScrollEvent), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(m_view, "print", G_CALLBACK(OnPrint), this);
 }
 
 GtkPageKeys::~GtkPageKeys() {
   g_signal_handlers_disconnect_by_data(m_view, this);
   m_findBar.reset();
-  if (m_printDialog != nullptr) {
-    g_signal_handlers_disconnect_by_data(m_printDialog, this);
-    gtk_widget_destroy(m_printDialog);
+  if (s_printing == this) {
+    g_signal_handlers_disconnect_by_data(s_printDialog, this);
+    gtk_widget_destroy(s_printDialog);
+    s_printDialog = nullptr;
+    s_printing = nullptr;
   }
   if (m_printSettings != nullptr) g_object_unref(m_printSettings);
   if (m_pageSetup != nullptr) g_object_unref(m_pageSetup);
@@ -137,18 +144,30 @@ void GtkPageKeys::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
 
 // ---- Printing ----
 
+// A page's window.print(): WebKit's own dialog would run a loop of its own
+// (the tray's menu then went unanswered), and a page could ask again as soon
+// as it was answered. Handled (TRUE) either way; refused without the
+// player's gesture, which one print spends.
+gboolean GtkPageKeys::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  auto* keys = static_cast<GtkPageKeys*>(self);
+  if (keys->m_activity.TakeGesture(true)) keys->Print();
+  return TRUE;
+}
+
 void GtkPageKeys::Print() {
-  if (m_printDialog != nullptr) {
-    gtk_window_present(GTK_WINDOW(m_printDialog));
+  // One print dialog for the whole program.
+  if (s_printDialog != nullptr) {
+    gtk_window_present(GTK_WINDOW(s_printDialog));
     return;
   }
   // The dialog is the program's own, not WebKit's: WebKit's runs a loop of
   // its own, during which the program's queue and timers would stand still.
   GtkWindow* owner = m_surface.Window();
-  m_printDialog = gtk_print_unix_dialog_new("打印", owner);
-  GtkPrintUnixDialog* dialog = GTK_PRINT_UNIX_DIALOG(m_printDialog);
-  gtk_window_set_modal(GTK_WINDOW(m_printDialog), TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(m_printDialog), TRUE);
+  s_printDialog = gtk_print_unix_dialog_new("打印", owner);
+  s_printing = this;
+  GtkPrintUnixDialog* dialog = GTK_PRINT_UNIX_DIALOG(s_printDialog);
+  gtk_window_set_modal(GTK_WINDOW(s_printDialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(s_printDialog), TRUE);
   gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
   gtk_print_unix_dialog_set_manual_capabilities(
       dialog, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
@@ -157,8 +176,8 @@ void GtkPageKeys::Print() {
                                                 GTK_PRINT_CAPABILITY_SCALE));
   if (m_printSettings != nullptr) gtk_print_unix_dialog_set_settings(dialog, m_printSettings);
   if (m_pageSetup != nullptr) gtk_print_unix_dialog_set_page_setup(dialog, m_pageSetup);
-  g_signal_connect(m_printDialog, "response", G_CALLBACK(OnResponse), this);
-  gtk_window_present(GTK_WINDOW(m_printDialog));
+  g_signal_connect(s_printDialog, "response", G_CALLBACK(OnResponse), this);
+  gtk_window_present(GTK_WINDOW(s_printDialog));
 }
 
 void GtkPageKeys::OnResponse(GtkDialog* dialog, gint response, gpointer self) {
@@ -178,7 +197,8 @@ void GtkPageKeys::OnResponse(GtkDialog* dialog, gint response, gpointer self) {
     g_signal_connect(operation, "finished", G_CALLBACK(OnFinished), nullptr);
     webkit_print_operation_print(operation);
   }
-  keys->m_printDialog = nullptr;
+  s_printDialog = nullptr;
+  s_printing = nullptr;
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 

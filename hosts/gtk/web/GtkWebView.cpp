@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "GtkConvert.h"
+#include "GtkFrameBusting.h"
 #include "GtkNewWindows.h"
+#include "GtkPageActivity.h"
 #include "GtkPageKeys.h"
 #include "GtkPermissions.h"
 #include "GtkScriptDialogs.h"
@@ -43,12 +45,16 @@ GtkWebView::~GtkWebView() {
   if (m_retry != 0) g_source_remove(m_retry);
   if (m_widget == nullptr) return;  // never navigated
   m_dialogs.reset();
+  m_newWindows.reset();
+  m_failure.Forget();  // no retry of its own from now on
+  m_busting.reset();
   g_signal_handlers_disconnect_by_data(m_widget, this);
   g_signal_handlers_disconnect_by_data(m_content, this);
   webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, kFrameChannel,
                                                                         GtkScriptBridge::kWorld);
   GtkScriptBridge::Uninstall(m_content);
   m_keys.reset();  // its find bar and print dialog go with the tab
+  m_activity.reset();
   m_surface.RemoveChild(GTK_WIDGET(m_widget));
   gtk_widget_destroy(GTK_WIDGET(m_widget));
   g_object_unref(m_widget);
@@ -86,17 +92,19 @@ void GtkWebView::Realize(const std::u16string& url) {
                                         "user-content-manager", m_content, "settings", m_engine.Settings(),
                                         "website-policies", m_engine.Policies(), nullptr));
   g_object_ref_sink(m_widget);
+  m_activity = std::make_unique<GtkPageActivity>(m_widget, m_content);
   Wire();
   webkit_user_content_manager_register_script_message_handler_in_world(m_content, kFrameChannel,
                                                                       GtkScriptBridge::kWorld);
-  m_keys = std::make_unique<GtkPageKeys>(m_surface, m_widget, m_events);
+  m_keys = std::make_unique<GtkPageKeys>(m_surface, m_widget, m_events, *m_activity);
   m_surface.AddChild(GTK_WIDGET(m_widget), m_events, m_keys.get());
   m_surface.PlaceChild(GTK_WIDGET(m_widget), m_rect, m_visible);
   m_keys->Place(m_rect, m_visible);
 }
 
 void GtkWebView::Wire() {
-  m_failure.Attach(m_widget);
+  m_busting = std::make_unique<GtkFrameBusting>(m_widget);
+  m_failure.Attach(m_widget, *m_busting);
   g_signal_connect(m_widget, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(m_widget, "focus-in-event", G_CALLBACK(OnFocusInEvent), this);
   g_signal_connect(m_widget, "enter-fullscreen", G_CALLBACK(OnEnterFullscreen), this);
@@ -105,9 +113,10 @@ void GtkWebView::Wire() {
   g_signal_connect(m_content, "script-message-received::zimbrelFrame", G_CALLBACK(OnScriptMessageReceived), this);
   g_signal_connect(m_content, GtkScriptBridge::kMessageSignal, G_CALLBACK(OnBridgeMessageReceived), this);
   // What a page asks of its browser beyond its own view.
-  if (m_engine.m_shell != nullptr) GtkNewWindows::Wire(m_widget, *m_engine.m_shell);
+  if (m_engine.m_shell != nullptr)
+    m_newWindows = std::make_unique<GtkNewWindows>(m_widget, *m_engine.m_shell, *m_activity);
   GtkPermissions::Wire(m_widget);
-  m_dialogs = std::make_unique<GtkScriptDialogs>(m_widget, m_surface.Window());
+  m_dialogs = std::make_unique<GtkScriptDialogs>(m_widget, m_surface.Window(), *m_activity);
 }
 
 void GtkWebView::Place(const Rect& rc, bool visible) {
@@ -116,12 +125,16 @@ void GtkWebView::Place(const Rect& rc, bool visible) {
   if (m_widget == nullptr) return;
   m_surface.PlaceChild(GTK_WIDGET(m_widget), rc, visible);
   m_keys->Place(rc, visible);
+  m_dialogs->Place(visible && !IsEmpty(rc));  // a parked view is out of sight
 }
 
 void GtkWebView::Navigate(const std::u16string& url) {
   Realize(url);
   m_failure.Forget();
-  webkit_web_view_load_uri(m_widget, Utf8(url).c_str());
+  std::string address = Utf8(url);
+  if (m_failure.ShowIfBlocked(address)) return;
+  m_busting->Expect(address);
+  webkit_web_view_load_uri(m_widget, address.c_str());
 }
 
 std::u16string GtkWebView::DocumentUrl() {
@@ -171,10 +184,15 @@ gboolean GtkWebView::OnLeaveFullscreen(WebKitWebView* widget, gpointer self) {
   return FALSE;
 }
 
-void GtkWebView::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+void GtkWebView::OnWebProcessTerminated(WebKitWebView* widget, WebKitWebProcessTerminationReason reason,
+                                        gpointer self) {
+  auto* view = static_cast<GtkWebView*>(self);
+  // The page that was fullscreen is gone, and the engine says nothing of
+  // its leaving: the window takes its normal layout back.
+  view->m_surface.LeaveFullscreen(GTK_WIDGET(widget));
   // A lost web process (seen now and then with software GL) leaves a blank
   // tab; loading the page again brings it back.
-  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) static_cast<GtkWebView*>(self)->Recover();
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) view->Recover();
 }
 
 void GtkWebView::Recover() {
@@ -184,6 +202,7 @@ void GtkWebView::Recover() {
   std::erase_if(m_reloads, [&](gint64 t) { return now - t >= kWindow; });
   if (m_reloads.size() < kMaxReloads) {
     m_reloads.push_back(now);
+    if (const char* uri = webkit_web_view_get_uri(m_widget)) m_busting->Expect(uri);
     webkit_web_view_reload(m_widget);
     return;
   }

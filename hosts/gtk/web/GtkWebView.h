@@ -14,6 +14,9 @@
 
 namespace zhost {
 
+class GtkFrameBusting;
+class GtkNewWindows;
+class GtkPageActivity;
 class GtkPageKeys;
 class GtkScriptDialogs;
 class GtkSurface;
@@ -65,7 +68,10 @@ class GtkWebView final : public WebView {
   std::vector<gint64> m_reloads;  // when the page was reloaded after a lost web process (µs)
   guint m_retry = 0;              // a reload waiting for the limit to allow it
   GtkFailurePage m_failure;       // the page shown when a load fails
+  std::unique_ptr<GtkPageActivity> m_activity;  // with the widget, before what asks it
   std::unique_ptr<GtkScriptDialogs> m_dialogs;
+  std::unique_ptr<GtkNewWindows> m_newWindows;
+  std::unique_ptr<GtkFrameBusting> m_busting;
 };
 
 }  // namespace zhost

@@ -1,5 +1,7 @@
 #include "GtkPointer.h"
 
+#include "GtkConvert.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
@@ -60,6 +62,7 @@ GdkDevice* Device() {
 }  // namespace
 
 Point GtkPointer::Position() {
+  if (m_bHeld) return m_held;
   if (!m_bTried) m_bListening = Listen();
   // Kept for a while only: should the server stop reporting moves (another
   // part of the process selecting other events on the root window), the
@@ -69,9 +72,9 @@ Point GtkPointer::Position() {
   if (m_bKnown && now - m_askedUs < kKeepUs) return m_position;
   GdkDevice* device = Device();
   if (device == nullptr) return Point{0, 0};
-  int x = 0, y = 0;
-  gdk_device_get_position(device, nullptr, &x, &y);
-  m_position = Point{x, y};
+  double x = 0, y = 0;
+  gdk_device_get_position_double(device, nullptr, &x, &y);
+  m_position = LayerPoint(x, y);
   m_askedUs = now;
   m_bKnown = m_bListening;
   return m_position;

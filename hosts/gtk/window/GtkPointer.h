@@ -23,6 +23,14 @@ class GtkPointer {
   GtkPointer& operator=(const GtkPointer&) = delete;
 
   Point Position();
+  // While the layer takes a pointer event, the pointer is where that event
+  // happened (the layer hit-tests with it), not where a later move or the
+  // kept answer says.
+  void Hold(Point at) {
+    m_held = at;
+    m_bHeld = true;
+  }
+  void Release() { m_bHeld = false; }
   // The window of ours the pointer is on, null when it is on none: on
   // Wayland the only way to know that it left them.
   GdkWindow* Surface();
@@ -36,6 +44,8 @@ class GtkPointer {
   static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
   Point m_position{};
+  Point m_held{};
+  bool m_bHeld = false;
   gint64 m_askedUs = 0;       // when the server was last asked (monotonic µs)
   bool m_bKnown = false;      // m_position is still where the pointer is
   bool m_bListening = false;  // moves are reported

@@ -1,7 +1,6 @@
 #include "GtkSurface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "CairoPainter.h"
@@ -17,10 +16,6 @@
 namespace zhost {
 
 namespace {
-
-Point RootPoint(double x, double y) {
-  return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
-}
 
 GdkWindowEdge EdgeOf(ResizeEdge edge) {
   switch (edge) {
@@ -214,7 +209,11 @@ gboolean GtkSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     cairo_region_get_extents(bare, &clip);
     gdk_cairo_region(cr, bare);
     cairo_clip(cr);
-    CairoPainter painter(cr);
+    // GDK's units are logical pixels; the painter draws device pixels, from
+    // the art for the window's scale.
+    int scale = gtk_widget_get_scale_factor(s->m_area);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    CairoPainter painter(cr, PixelScale::OfFactor(scale));
     s->m_events.OnPaint(painter, RectOf(clip.x, clip.y, clip.width, clip.height));
   }
   cairo_region_destroy(bare);
@@ -248,7 +247,7 @@ gboolean GtkSurface::OnButtonPressEvent(GtkWidget*, GdkEventButton* event, gpoin
   s->m_pressX = event->x_root;
   s->m_pressY = event->y_root;
   s->m_pressTime = event->time;
-  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
+  s->Mouse(kind, event->x_root, event->y_root);
   return TRUE;
 }
 
@@ -257,20 +256,28 @@ gboolean GtkSurface::OnButtonReleaseEvent(GtkWidget*, GdkEventButton* event, gpo
   if (event->button != 1 && event->button != 3) return TRUE;
   if (event->button == s->m_pressButton) s->m_pressButton = 0;
   MouseKind kind = event->button == 1 ? MouseKind::LeftUp : MouseKind::RightUp;
-  s->m_events.OnMouse(kind, RootPoint(event->x_root, event->y_root));
+  s->Mouse(kind, event->x_root, event->y_root);
   return TRUE;
 }
 
 gboolean GtkSurface::OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Move, RootPoint(event->x_root, event->y_root));
+  s->Mouse(MouseKind::Move, event->x_root, event->y_root);
   return TRUE;
 }
 
 gboolean GtkSurface::OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  s->m_events.OnMouse(MouseKind::Leave, RootPoint(event->x_root, event->y_root));
+  s->Mouse(MouseKind::Leave, event->x_root, event->y_root);
   return FALSE;
+}
+
+void GtkSurface::Mouse(MouseKind kind, double xRoot, double yRoot) {
+  Point at = LayerPoint(xRoot, yRoot);
+  GtkPointer& pointer = m_host.Pointer();  // the host outlives the surface, which may go meanwhile
+  pointer.Hold(at);
+  m_events.OnMouse(kind, at);
+  pointer.Release();
 }
 
 void GtkSurface::SetCursor(GdkCursor* cursor) {

@@ -64,6 +64,8 @@ class GtkSurface final : public Surface, private PlacementActions {
   struct Child;
   const Child* FocusedChild() const;
   bool ButtonHeld() const;
+  // A pointer event for the layer, at GDK's root position (logical pixels).
+  void Mouse(MouseKind kind, double xRoot, double yRoot);
 
   // PlacementActions.
   void Move(Point screen) override;
