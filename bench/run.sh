@@ -29,7 +29,7 @@ wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 # The project's packages, then the tools only the benchmarks use: xwd, and
 # Chromium as the games' reference.
-"$repo/scripts/setup.sh"
+"$repo/scripts/setup.sh" test
 install_for_bench() {
   echo "Installing: $1"
   sudo_cmd=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine if needed, builds, starts the demo portal and runs
-# the launcher. Without a display it runs on a virtual one (Xvfb), saves a
-# screenshot after a few seconds and says where.
+# Installs what building and running need (scripts/setup.sh), builds, starts
+# the demo portal and runs the launcher. Without a display it runs on a
+# virtual one (Xvfb), saves a screenshot after a few seconds and says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -308,6 +308,17 @@ void Win32Surface::OnMouseMessage(MouseKind kind, LPARAM lParam) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hwnd, 0};
     m_tracking = TrackMouseEvent(&track) != FALSE;
   }
+  // A press holds the pointer until its release, as other desktops grab it:
+  // the release reaches the layer wherever the pointer is by then. Without
+  // it, a press on a control let go outside the window (the size grip in a
+  // quick drag) left the layer's capture on that control, and every later
+  // press went there until a release happened inside.
+  if (kind == MouseKind::LeftDown || kind == MouseKind::RightDown) {
+    if (GetCapture() != m_hwnd) SetCapture(m_hwnd);
+  } else if ((kind == MouseKind::LeftUp || kind == MouseKind::RightUp) && GetCapture() == m_hwnd &&
+             (GetKeyState(VK_LBUTTON) & 0x8000) == 0 && (GetKeyState(VK_RBUTTON) & 0x8000) == 0) {
+    ReleaseCapture();
+  }
   POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ClientToScreen(m_hwnd, &pt);
   Point at = ToLayer(pt);

@@ -29,7 +29,8 @@ MAIN_TITLE = "Tolvo星澜"
 
 # Faces the program and the system's boxes ask for, all shown in one face
 # that has Chinese, as a Chinese Windows would show them.
-FONT_SUBSTITUTES = ("MS Shell Dlg", "MS Shell Dlg 2", "SimSun", "Microsoft YaHei")
+# "宋体" is the face the installer's Chinese pages name.
+FONT_SUBSTITUTES = ("MS Shell Dlg", "MS Shell Dlg 2", "SimSun", "宋体", "Microsoft YaHei")
 CJK_FACE = "WenQuanYi Micro Hei"
 
 
@@ -74,12 +75,13 @@ def make_prefix(prefix):
     try:
         env = wine_env(prefix, display)
         subprocess.run(["wine", "wineboot", "--init"], env=env, check=True, capture_output=True, timeout=120)
-        lines = ["REGEDIT4", "",
+        # Version 5, UTF-16: the Chinese face name survives the import.
+        lines = ["Windows Registry Editor Version 5.00", "",
                  r"[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]"]
         lines += [f'"{face}"="{CJK_FACE}"' for face in FONT_SUBSTITUTES]
         with tempfile.TemporaryDirectory() as tmp:
             reg = Path(tmp) / "fonts.reg"
-            reg.write_text("\r\n".join(lines) + "\r\n", encoding="utf-8")
+            reg.write_text("\r\n".join(lines) + "\r\n", encoding="utf-16")
             subprocess.run(["wine", "regedit", "/S", str(reg)], env=env, check=True, capture_output=True, timeout=60)
         subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=60)
     finally:

@@ -4,6 +4,8 @@
 //   bitmaps/bmpN@1.5x.bmp, bitmaps/bmpN@2x.bmp   the same, drawn for denser displays
 //   zimbrel.ico                                 128x128 32-bit icon
 //   icons/hicolor/<N>x<N>/apps/com.tolvo.Zimbrel.png
+//   windows/zimbrel.ico     the Windows program's icon, 16 to 256 pixels
+//   windows/installer.bmp   the picture of the installer's first and last pages
 // The output depends on nothing but this code (no clock, no randomness, no
 // fonts), so the committed files can be checked by regenerating them.
 
@@ -176,26 +178,35 @@ std::array<unsigned, 4> straightBgra(std::uint32_t p)
     return {un(p & 0xFF), un((p >> 8) & 0xFF), un((p >> 16) & 0xFF), a};
 }
 
-// Icon file with a single 32-bit image: ICONDIR, one ICONDIRENTRY, then a
-// BITMAPINFOHEADER of double height, the BGRA pixels bottom-up and a 1-bit
-// AND mask (set only where the pixel is fully transparent).
-void writeIco(const fs::path& path, const Surface& s)
+// cairo's PNG of a surface, in memory.
+std::vector<std::uint8_t> pngBytes(const Surface& s)
+{
+    std::vector<std::uint8_t> png;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(s.get(), append, &png) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot encode a PNG");
+    return png;
+}
+
+// One icon image as an icon file holds it: a BITMAPINFOHEADER of double
+// height, the BGRA pixels bottom-up and a 1-bit AND mask (set only where the
+// pixel is fully transparent); 256-pixel images as PNG, as Windows keeps them.
+std::vector<std::uint8_t> iconImage(const Surface& s)
 {
     cairo_surface_flush(s.get());
     const int w = cairo_image_surface_get_width(s.get());
     const int h = cairo_image_surface_get_height(s.get());
+    if (w >= 256)
+        return pngBytes(s);
     const std::uint32_t xorSize = static_cast<std::uint32_t>(w * h * 4);
     const std::uint32_t maskStride = static_cast<std::uint32_t>((w + 31) / 32 * 4);
     const std::uint32_t andSize = maskStride * static_cast<std::uint32_t>(h);
-    const std::uint32_t imageBytes = 40 + xorSize + andSize;
 
     Bytes b;
-    b.u16(0); b.u16(1); b.u16(1);              // ICONDIR: reserved, icon, one image
-    b.u8(w >= 256 ? 0 : w); b.u8(h >= 256 ? 0 : h);
-    b.u8(0); b.u8(0);                          // no palette, reserved
-    b.u16(1); b.u16(32);                       // planes, bits per pixel
-    b.u32(imageBytes);
-    b.u32(6 + 16);                             // image right after the directory
     b.u32(40);
     b.u32(static_cast<std::uint32_t>(w));
     b.u32(static_cast<std::uint32_t>(2 * h));  // XOR image plus AND mask
@@ -215,7 +226,33 @@ void writeIco(const fs::path& path, const Surface& s)
         for (unsigned v : row)
             b.u8(v);
     }
-    writeFile(path, b.data());
+    return b.data();
+}
+
+// Icon file of 32-bit images: ICONDIR, one ICONDIRENTRY per image, then the
+// images in the same order.
+void writeIco(const fs::path& path, const std::vector<Surface>& images)
+{
+    std::vector<std::vector<std::uint8_t>> encoded;
+    for (const Surface& s : images)
+        encoded.push_back(iconImage(s));
+    Bytes b;
+    b.u16(0); b.u16(1); b.u16(static_cast<unsigned>(images.size()));  // ICONDIR: reserved, icon, count
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int w = cairo_image_surface_get_width(images[i].get());
+        const int h = cairo_image_surface_get_height(images[i].get());
+        b.u8(w >= 256 ? 0 : w); b.u8(h >= 256 ? 0 : h);
+        b.u8(0); b.u8(0);                      // no palette, reserved
+        b.u16(1); b.u16(32);                   // planes, bits per pixel
+        b.u32(static_cast<std::uint32_t>(encoded[i].size()));
+        b.u32(offset);
+        offset += static_cast<std::uint32_t>(encoded[i].size());
+    }
+    std::vector<std::uint8_t> file = b.data();
+    for (const auto& image : encoded)
+        file.insert(file.end(), image.begin(), image.end());
+    writeFile(path, file);
 }
 
 void writePng(const fs::path& path, const Surface& s)
@@ -602,6 +639,18 @@ Surface mascotTransparent(int pixels)
     return s;
 }
 
+// The installer's first and last pages: the mascot on the window's sky blue,
+// fading to white below, at the 164 x 314 the pages show.
+Surface installerPicture()
+{
+    Surface s = makeGradient(164, 314, kBackground, Rgb{255, 255, 255});
+    Context cr = makeContext(s);
+    cairo_translate(cr.get(), 18, 40);
+    drawMascot(cr.get(), 128);
+    cairo_surface_flush(s.get());
+    return s;
+}
+
 // ---------------------------------------------------------------------------
 
 std::map<int, std::function<Surface(const Scale&)>> bitmapTable()
@@ -645,7 +694,14 @@ int main(int argc, char** argv)
         for (const Scale& scale : kScales)
             for (const auto& [id, draw] : bitmapTable())
                 writeBmp(out / "bitmaps" / ("bmp" + std::to_string(id) + scale.suffix + ".bmp"), draw(scale));
-        writeIco(out / "zimbrel.ico", mascotTransparent(128));
+        std::vector<Surface> one;
+        one.push_back(mascotTransparent(128));
+        writeIco(out / "zimbrel.ico", one);
+        std::vector<Surface> windowsSizes;
+        for (int n : {16, 20, 24, 32, 48, 64, 256})
+            windowsSizes.push_back(mascotTransparent(n));
+        writeIco(out / "windows" / "zimbrel.ico", windowsSizes);
+        writeBmp(out / "windows" / "installer.bmp", installerPicture());
         for (int n : {16, 24, 32, 48, 64, 128, 256}) {
             const std::string dir = std::to_string(n) + "x" + std::to_string(n);
             writePng(out / "icons" / "hicolor" / dir / "apps" / "com.tolvo.Zimbrel.png", mascotTransparent(n));
