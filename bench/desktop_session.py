@@ -23,15 +23,23 @@ class Failure(RuntimeError):
     pass
 
 
+def pinned(command):
+    """`command` run on the cores of ZIMBREL_BENCH_CPUS (taskset's list, e.g.
+    "2,3"), when it is set: the programs under test and their X server then
+    share those cores whatever else the machine runs, and the driver stays off them."""
+    cpus = os.environ.get("ZIMBREL_BENCH_CPUS", "").strip()
+    return ["taskset", "-c", cpus, *command] if cpus else list(command)
+
+
 # ---- Surroundings: display, portal, log ----
 
 
 class Xvfb:
     def __init__(self):
         read, write = os.pipe()
-        self.process = subprocess.Popen(
+        self.process = subprocess.Popen(pinned(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24",
-             "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+             "-nolisten", "tcp"]), pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -132,7 +140,7 @@ class Run:
         env.update(extra_env or {})
         self.log = open(self.home / "output.log", "wb")
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen(pinned(command), env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
 
     def alive(self):

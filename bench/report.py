@@ -110,41 +110,57 @@ def desktop_rows(path):
 
 GAME_PAGES = {"canvas": "canvas 2D, 2,000 sprites", "webgl": "WebGL, 2,000 instanced quads",
               "css": "CSS animations, 600 elements"}
+# Pages no program draws at the frame clock: real engines and heavy pages of
+# our own. Their goal is the best peer, whichever program that is.
+HEAVY_PAGES = {"pixi-webgl": "PixiJS sprites, WebGL", "pixi-canvas": "PixiJS sprites, canvas",
+               "phaser-webgl": "Phaser animated sprites, WebGL", "phaser-canvas": "Phaser animated sprites, canvas",
+               "canvas-heavy": "canvas 2D, heavy", "css-heavy": "CSS animations, heavy",
+               "webgl-heavy": "WebGL, heavy fragment shader"}
 WEBKIT = ("minibrowser", "minibrowser-nocomp")
+PEERS = WEBKIT + ("chromium", "chromium-swiftshader")
 # Each page reports whole frames counted over about a second, so two programs
 # drawing at the same pace (at the display's 60 Hz, say) differ by up to a
 # frame a second in the per-second rates: a smaller gap is no gap.
 FPS_RESOLUTION = 1.0
 
 
+def versus(label, by, peers, against):
+    """Frame rate and CPU per frame of the launcher against the fastest of `peers`."""
+    ours = by.get("zimbrel", {})
+    measured = [by[name] for name in peers if "fps_median" in by.get(name, {})]
+    best = max(measured, key=lambda e: e["fps_median"]) if measured else {}
+    fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
+    ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
+    return [row(f"{label}: frame rate vs {against}", fps, "fps", ref_fps, ">= 1x",
+                None if fps is None or ref_fps is None else fps >= ref_fps - FPS_RESOLUTION),
+            row(f"{label}: CPU per frame vs {against}", cpu, "ms", ref_cpu, "<= 1x",
+                None if cpu is None or ref_cpu is None else cpu <= ref_cpu)]
+
+
 def games_rows(path):
     """Per page: the launcher's frame rate and CPU per frame against the best
-    WebKit configuration (the faster MiniBrowser), and its frame rate beside Chromium's."""
+    WebKit configuration (the faster MiniBrowser) on the light pages, beside
+    Chromium's frame rate; against the best peer of all on the heavy ones."""
     pages = json.loads(Path(path).read_text())["pages"]
     rows = []
     for page, label in GAME_PAGES.items():
-        if page not in pages:
-            continue
-        by = pages[page]
-        ours = by.get("zimbrel", {})
-        webkit = [by[name] for name in WEBKIT if "fps_median" in by.get(name, {})]
-        best = max(webkit, key=lambda e: e["fps_median"]) if webkit else {}
-        fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
-        ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
-        rows.append(row(f"{label}: frame rate vs best MiniBrowser", fps, "fps", ref_fps, ">= 1x",
-                        None if fps is None or ref_fps is None else fps >= ref_fps - FPS_RESOLUTION))
-        rows.append(row(f"{label}: CPU per frame vs best MiniBrowser", cpu, "ms", ref_cpu, "<= 1x",
-                        None if cpu is None or ref_cpu is None else cpu <= ref_cpu))
-        rows.append(row(f"{label}: frame rate vs Chromium", fps, "fps", by.get("chromium", {}).get("fps_median")))
+        if page in pages:
+            rows += versus(label, pages[page], WEBKIT, "best MiniBrowser")
+            rows.append(row(f"{label}: frame rate vs Chromium", pages[page].get("zimbrel", {}).get("fps_median"),
+                            "fps", pages[page].get("chromium", {}).get("fps_median")))
+    for page, label in HEAVY_PAGES.items():
+        if page in pages:
+            rows += versus(label, pages[page], PEERS, "best peer")
     return rows
 
 
 def games_note(path):
     """Every program's figures on every game page."""
     data = json.loads(Path(path).read_text())
-    lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured; median fps, "
-             "whole process tree's CPU (share of one core, ms per frame), X server's CPU per frame; "
-             "in brackets the lowest and highest run, for the noise):"]
+    pinned = f", programs and X server on cores {data['cpus']}" if data.get("cpus") else ""
+    lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured{pinned}; median fps, "
+             "whole process tree's CPU (share of one core, ms per frame, and by kind of process), "
+             "X server's CPU per frame; in brackets the lowest and highest run, for the noise):"]
     for page, by in data["pages"].items():
         said = []
         for name, e in by.items():
@@ -152,8 +168,10 @@ def games_note(path):
                 done = [r for r in e["runs"] if "fps_median" in r]
                 fps = spread(r["fps_median"] for r in done)
                 cpu = spread(r["cpu_ms_per_frame"] for r in done)
+                kinds = " ".join(f"{k} {v:.1f}" for k, v in sorted(e.get("cpu_ms_per_frame_by_kind", {}).items(),
+                                                                    key=lambda kv: -kv[1]) if v >= 0.05)
                 said.append(f"{name} {e['fps_median']:.1f} fps {fps}, {e['cpu_percent']:.0f} %, "
-                             f"{e['cpu_ms_per_frame']:.1f} ms {cpu}, X {e['x_cpu_ms_per_frame']:.1f} ms")
+                            f"{e['cpu_ms_per_frame']:.1f} ms {cpu} [{kinds}], X {e['x_cpu_ms_per_frame']:.1f} ms")
             else:
                 said.append(f"{name} not measured ({e['failed']})")
         lines.append(f"  {page}: " + "; ".join(said))
