@@ -142,6 +142,7 @@ class Run:
         self.started = time.monotonic()
         self.process = subprocess.Popen(pinned(command), env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
+        self.window_pid = self.process.pid  # another when the program runs under a tool
 
     def alive(self):
         return self.process.poll() is None
@@ -172,7 +173,7 @@ class Run:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             best = None
-            for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.process.pid)).stdout.split():
+            for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.window_pid)).stdout.split():
                 values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", wid).stdout.split()
                               if "=" in line)
                 try:
@@ -193,7 +194,7 @@ class Run:
     def window_id(self):
         """The X id of the program's largest visible window."""
         best, area = None, 0
-        for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.process.pid)).stdout.split():
+        for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.window_pid)).stdout.split():
             values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", wid).stdout.split()
                           if "=" in line)
             size = int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))

@@ -91,7 +91,7 @@ def kinds(root):
         try:
             name = _name(pid)
             with open(f"/proc/{pid}/cmdline", "rb") as f:
-                args = f.read().split(b"\0")
+                args = f.read()  # Chromium rewrites its arguments as one string
         except OSError:
             continue
         kind = "other"

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure, and the same as JSON.
 
-Reads what the four parts wrote (any may be missing) and prints:
+Reads what the five parts wrote (any may be missing) and prints:
 figure, this program, reference, ratio, goal, met?
 
-    report.py --layer L.json --clear C.json --desktop D.json --games G.json --json OUT.json
+    report.py --layer L.json --clear C.json --desktop D.json --games G.json --churn T.json --json OUT.json
 """
 
 import argparse
@@ -178,6 +178,35 @@ def games_note(path):
     return lines + [f"  {n}" for n in data.get("notes", [])]
 
 
+CHURN_WARMUP = 100  # cycles after which the resident memory should stay flat
+CHURN_GOAL_KIB = 2.0  # growth per tab after the warm-up, at most
+
+
+def churn_rows(path):
+    """Resident memory of the launcher's main process after N tabs opened and
+    closed, against the start and against the end of the warm-up."""
+    data = json.loads(Path(path).read_text())
+    samples = data["samples"]
+    if len(samples) < 2:
+        return []
+    first, last = samples[0], samples[-1]
+    warm = next((s for s in samples if s["cycle"] >= CHURN_WARMUP), first)
+    rows = [row(f"tab churn: RSS after {last['cycle']} tabs vs start", last["rss_kib"] / 1024, "MiB",
+                first["rss_kib"] / 1024)]
+    if last["cycle"] > warm["cycle"]:
+        per_tab = (last["rss_kib"] - warm["rss_kib"]) / (last["cycle"] - warm["cycle"])
+        rows.append(row(f"tab churn: RSS growth per tab after {warm['cycle']}", per_tab, "KiB",
+                        goal=f"<= {CHURN_GOAL_KIB:g} KiB", met=per_tab <= CHURN_GOAL_KIB))
+    return rows
+
+
+def churn_note(path):
+    data = json.loads(Path(path).read_text())
+    said = ", ".join(f"{s['cycle']}: {s['rss_kib'] / 1024:.1f} MiB {s['fds']} fds {s['processes']} proc"
+                     for s in data["samples"])
+    return [f"Tab churn (main process's VmRSS, descriptors, processes of the tree, by cycle): {said}"]
+
+
 def spread(values):
     values = list(values)
     return f"({min(values):.1f}-{max(values):.1f})" if len(values) > 1 else ""
@@ -224,11 +253,13 @@ def main():
     parser.add_argument("--clear")
     parser.add_argument("--desktop")
     parser.add_argument("--games")
+    parser.add_argument("--churn")
     parser.add_argument("--json", required=True)
     args = parser.parse_args()
     rows, details, notes = [], {}, []
     for part, path, make in (("layer", args.layer, layer_rows), ("clear_folder", args.clear, clear_rows),
-                             ("desktop", args.desktop, desktop_rows), ("games", args.games, games_rows)):
+                             ("desktop", args.desktop, desktop_rows), ("games", args.games, games_rows),
+                             ("churn", args.churn, churn_rows)):
         if path and Path(path).exists():
             rows += make(path)
             details[part] = json.loads(Path(path).read_text())
@@ -243,6 +274,8 @@ def main():
         notes += processes_note(args.desktop)
     if "games" in details:
         notes += games_note(args.games)
+    if "churn" in details:
+        notes += churn_note(args.churn)
     commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()
     print(table(rows))
