@@ -22,6 +22,7 @@ import urllib.parse
 from pathlib import Path
 
 import proctree
+import screen
 from desktop_session import Failure, Portal, Run, Xvfb
 from launcher_tabs import FIRST_PAGE
 
@@ -40,6 +41,7 @@ PAGES = {
 SWIFTSHADER = "chromium-swiftshader"
 WINDOW = (1000, 800)  # the launcher's own size; the references are given the same
 WEBKIT = ("minibrowser", "minibrowser-nocomp")  # the engine's own configurations
+WHITE = (255, 255, 255)
 
 
 def reports(portal, mark, page):
@@ -114,6 +116,12 @@ def measure(name, command, env, page, portal, xvfb, work, warmup, seconds, shot)
             time.sleep(0.2)
         first = got[0][0] if got else time.monotonic()
         start, end = first + warmup, first + warmup + seconds
+        if not failed and "css" not in page:
+            # A browser whose GPU process lost the canvas shows it white (with
+            # a broken-picture sign) and its frame loop runs on at full speed.
+            time.sleep(max(0.0, first + warmup / 2 - time.monotonic()))
+            if screen.Grab(xvfb.display).share(WHITE, win[0], win[1], win[0] + win[2] - 1, win[1] + win[3] - 1) > 0.3:
+                raise Failure(f"{name}: the page's canvas shows nothing")
         if shot is not None:
             time.sleep(max(0.0, start - time.monotonic()))
             env_x = {"DISPLAY": xvfb.display}

@@ -28,6 +28,9 @@
     report("&failed=" + encodeURIComponent(why));
     if (shown) shown.textContent = why;
   };
+  // A browser whose GL went away keeps calling the frame loop, drawing
+  // nothing: such a run is no figure. (The event does not bubble: caught on its way down.)
+  window.addEventListener("webglcontextlost", function () { window.benchFailed("WebGL context lost"); }, true);
 
   // One frame drawn: for pages whose engine runs its own frame loop.
   window.benchCount = function (now) {
