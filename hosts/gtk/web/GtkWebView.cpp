@@ -10,7 +10,7 @@
 #include "GtkScriptBridge.h"
 #include "GtkSoftwareGl.h"
 #include "GtkSurface.h"
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
 #include "UrlOrigin.h"
 
 namespace zhost {
@@ -34,7 +34,7 @@ constexpr const char* kFrameScript =
 
 }  // namespace
 
-GtkWebView::GtkWebView(GtkWebViews& engine, GtkSurface& surface, WebViewEvents& events)
+GtkWebView::GtkWebView(GtkWebEngine& engine, GtkSurface& surface, WebViewEvents& events)
     : m_engine(engine), m_surface(surface), m_events(events) {
   m_engine.m_views.push_back(this);
 }
