@@ -3,9 +3,9 @@
 // N being the texture units the context reports. A software rasterizer
 // runs every branch for every pixel, so the frame's cost grows with N, and
 // Mesa's llvmpipe reports 32 where a GPU's cost does not depend on it.
-// With software GL, pages see at most 8 per shader stage (the minimum of
-// WebGL 1): an engine then batches 8 textures a draw and its pixels cost a
-// quarter as much. Real GPUs' figures stay as they are.
+// With software GL, pages see at most 8 texture units for fragment shaders
+// (WebGL 1's minimum): an engine then batches 8 textures a draw and picks
+// among 8, not 32, for each pixel. Real GPUs' figures stay as they are.
 #pragma once
 
 #include <webkit2/webkit2.h>
