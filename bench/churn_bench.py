@@ -89,7 +89,7 @@ def main():
                 if time.monotonic() > deadline:
                     raise Failure(f"cycle {cycle}: the second tab did not close")
                 time.sleep(0.05)
-            if cycle % args.every == 0:
+            if cycle % args.every == 0 or cycle == args.cycles:
                 run.rest_pointer()
                 time.sleep(0.5)
                 sample(cycle)
