@@ -7,13 +7,15 @@ namespace zhost {
 
 namespace {
 
-// In the page's own world, before its scripts: getParameter of both WebGL
-// contexts answers MAX_TEXTURE_IMAGE_UNITS with at most 8; every other
-// query, and the GL itself, are untouched.
+// In the page's own world, before its scripts: getParameter answers
+// MAX_TEXTURE_IMAGE_UNITS with at most the least each WebGL version must
+// offer (8 for WebGL 1, 16 for WebGL 2), so no page is told less than the
+// standard promises; every other query, and the GL itself, are untouched.
 constexpr const char* kCapScript =
     "(function () {\n"
-    "  var UNITS = 0x8872, CAP = 8;\n"
-    "  [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function (type) {\n"
+    "  var UNITS = 0x8872;\n"
+    "  [[window.WebGLRenderingContext, 8], [window.WebGL2RenderingContext, 16]].forEach(function (pair) {\n"
+    "    var type = pair[0], CAP = pair[1];\n"
     "    if (!type) return;\n"
     "    var get = type.prototype.getParameter;\n"
     "    Object.defineProperty(type.prototype, 'getParameter', { configurable: true, writable: true,\n"
