@@ -3,9 +3,10 @@
 // N being the texture units the context reports. A software rasterizer
 // runs every branch for every pixel, so the frame's cost grows with N, and
 // Mesa's llvmpipe reports 32 where a GPU's cost does not depend on it.
-// With software GL, pages see at most 8 texture units for fragment shaders
-// (WebGL 1's minimum): an engine then batches 8 textures a draw and picks
-// among 8, not 32, for each pixel. Real GPUs' figures stay as they are.
+// With software GL, a context reports for fragment shaders at most the
+// texture units its WebGL version must offer, and so never less than it
+// promises: 8 on WebGL 1, 16 on WebGL 2. An engine then picks among 8 or
+// 16, not 32, for each pixel. Real GPUs' figures stay as they are.
 #pragma once
 
 #include <webkit2/webkit2.h>
