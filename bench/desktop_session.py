@@ -23,15 +23,23 @@ class Failure(RuntimeError):
     pass
 
 
+def pinned(command):
+    """`command` run on the cores of ZIMBREL_BENCH_CPUS (taskset's list, e.g.
+    "2,3"), when it is set: the programs under test and their X server then
+    share those cores whatever else the machine runs, and the driver stays off them."""
+    cpus = os.environ.get("ZIMBREL_BENCH_CPUS", "").strip()
+    return ["taskset", "-c", cpus, *command] if cpus else list(command)
+
+
 # ---- Surroundings: display, portal, log ----
 
 
 class Xvfb:
     def __init__(self):
         read, write = os.pipe()
-        self.process = subprocess.Popen(
+        self.process = subprocess.Popen(pinned(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24",
-             "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+             "-nolisten", "tcp"]), pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -132,8 +140,9 @@ class Run:
         env.update(extra_env or {})
         self.log = open(self.home / "output.log", "wb")
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen(pinned(command), env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
+        self.window_pid = self.process.pid  # another when the program runs under a tool
 
     def alive(self):
         return self.process.poll() is None
@@ -164,7 +173,7 @@ class Run:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             best = None
-            for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.process.pid)).stdout.split():
+            for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.window_pid)).stdout.split():
                 values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", wid).stdout.split()
                               if "=" in line)
                 try:
@@ -185,7 +194,7 @@ class Run:
     def window_id(self):
         """The X id of the program's largest visible window."""
         best, area = None, 0
-        for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.process.pid)).stdout.split():
+        for wid in self.xdo("search", "--onlyvisible", "--pid", str(self.window_pid)).stdout.split():
             values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", wid).stdout.split()
                           if "=" in line)
             size = int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))

@@ -22,12 +22,26 @@ import urllib.parse
 from pathlib import Path
 
 import proctree
+import screen
 from desktop_session import Failure, Portal, Run, Xvfb
 from launcher_tabs import FIRST_PAGE
 
-PAGES = {"canvas": "/bench/canvas.html", "webgl": "/bench/webgl.html", "css": "/bench/css.html"}
+# The pages and their addresses; a page's name is what it reports (fps.js).
+PAGES = {
+    "canvas": "/bench/canvas.html", "webgl": "/bench/webgl.html", "css": "/bench/css.html",
+    # Real engines, each with its two renderers.
+    "pixi-webgl": "/bench/pixi.html?mode=webgl", "pixi-canvas": "/bench/pixi.html?mode=canvas",
+    "phaser-webgl": "/bench/phaser.html?mode=webgl", "phaser-canvas": "/bench/phaser.html?mode=canvas",
+    # Our own pages with loads no program here draws at the frame clock.
+    "canvas-heavy": "/bench/canvas.html?mode=heavy", "css-heavy": "/bench/css.html?mode=heavy",
+    "webgl-heavy": "/bench/webgl.html?mode=heavy",
+}
+# Chromium finds no GPU here; its software WebGL has to be asked for, and is
+# asked for only where a page draws with WebGL.
+SWIFTSHADER = "chromium-swiftshader"
 WINDOW = (1000, 800)  # the launcher's own size; the references are given the same
 WEBKIT = ("minibrowser", "minibrowser-nocomp")  # the engine's own configurations
+WHITE = (255, 255, 255)
 
 
 def reports(portal, mark, page):
@@ -47,6 +61,18 @@ def reports(portal, mark, page):
     return out, failed
 
 
+def is_webgl(page):
+    return "webgl" in page
+
+
+def address(page, loads):
+    """The page's address, with the load given on the command line if any."""
+    url = PAGES[page]
+    if page in loads:
+        url += ("&" if "?" in url else "?") + f"n={loads[page]}"
+    return url
+
+
 def commands(args, url, home):
     """The command line and extra environment of each program for one page."""
     chromium = [args.chromium, f"--user-data-dir={home}/chromium-profile", "--no-first-run",
@@ -60,6 +86,7 @@ def commands(args, url, home):
         # WebKitGTK's own switch: pages painted without accelerated compositing.
         "minibrowser-nocomp": ([args.minibrowser, url], {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}),
         "chromium": (chromium, None),
+        SWIFTSHADER: (chromium[:-1] + ["--enable-unsafe-swiftshader", chromium[-1]], None),
     }
 
 
@@ -89,11 +116,18 @@ def measure(name, command, env, page, portal, xvfb, work, warmup, seconds, shot)
             time.sleep(0.2)
         first = got[0][0] if got else time.monotonic()
         start, end = first + warmup, first + warmup + seconds
+        if not failed and "css" not in page:
+            # A browser whose GPU process lost the canvas shows it white (with
+            # a broken-picture sign) and its frame loop runs on at full speed.
+            time.sleep(max(0.0, first + warmup / 2 - time.monotonic()))
+            if screen.Grab(xvfb.display).share(WHITE, win[0], win[1], win[0] + win[2] - 1, win[1] + win[3] - 1) > 0.3:
+                raise Failure(f"{name}: the page's canvas shows nothing")
         if shot is not None:
             time.sleep(max(0.0, start - time.monotonic()))
             env_x = {"DISPLAY": xvfb.display}
             subprocess.run(["import", "-window", "root", str(shot)], env=env_x, capture_output=True)
         time.sleep(max(0.0, end + 0.7 - time.monotonic()))
+        kinds = proctree.kinds(run.process.pid)
         cpu.stop()
         server.stop()
         got, failed = reports(portal, mark, page)
@@ -105,9 +139,15 @@ def measure(name, command, env, page, portal, xvfb, work, warmup, seconds, shot)
         frames = sum(r[1] for r in inside)
         # CPU over the time the reports inside cover: from the one before the first.
         covered = (inside[0][0] - inside[0][2] / 1000, inside[-1][0])
-        tree = cpu.percent(*covered)
+        by_pid = cpu.percent_by_pid(*covered)
+        tree = None if by_pid is None else sum(by_pid.values())
         x = server.percent(*covered)
         span = covered[1] - covered[0]
+        # CPU per frame of each kind of process (processes gone before the end count as "other").
+        by_kind = {}
+        for pid, share in (by_pid or {}).items():
+            kind = kinds.get(pid, "other")
+            by_kind[kind] = by_kind.get(kind, 0.0) + 10 * share * span / frames
         return {
             "fps": [1000 * r[1] / r[2] for r in inside],
             "fps_median": statistics.median(1000 * r[1] / r[2] for r in inside),
@@ -115,6 +155,7 @@ def measure(name, command, env, page, portal, xvfb, work, warmup, seconds, shot)
             "cpu_percent": tree,
             "cpu_ms_per_frame": None if tree is None else 10 * tree * span / frames,
             "x_cpu_ms_per_frame": None if x is None else 10 * x * span / frames,
+            "cpu_ms_per_frame_by_kind": by_kind,
             "window": win,
         }
     finally:
@@ -136,6 +177,9 @@ def summarize(results):
                 entry["cpu_percent"] = statistics.median(r["cpu_percent"] for r in done)
                 entry["cpu_ms_per_frame"] = statistics.median(r["cpu_ms_per_frame"] for r in done)
                 entry["x_cpu_ms_per_frame"] = statistics.median(r["x_cpu_ms_per_frame"] for r in done)
+                kinds = sorted({k for r in done for k in r["cpu_ms_per_frame_by_kind"]})
+                entry["cpu_ms_per_frame_by_kind"] = {
+                    k: statistics.median(r["cpu_ms_per_frame_by_kind"].get(k, 0.0) for r in done) for k in kinds}
             else:
                 entry["failed"] = "; ".join(sorted({r.get("failed", "") for r in runs}))
             out[page][name] = entry
@@ -153,7 +197,10 @@ def main():
     parser.add_argument("--warmup", type=float, default=5)
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--pages", default=",".join(PAGES))
-    parser.add_argument("--programs", default="zimbrel,minibrowser,minibrowser-nocomp,chromium")
+    parser.add_argument("--programs", default=f"zimbrel,minibrowser,minibrowser-nocomp,chromium,{SWIFTSHADER}",
+                        help=f"{SWIFTSHADER} runs on WebGL pages only")
+    parser.add_argument("--load", action="append", default=[], metavar="PAGE=N",
+                        help="another load for a page than its own (for finding one)")
     parser.add_argument("--shots", help="folder for a screen grab of each page in each program (first run)")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -162,22 +209,29 @@ def main():
     pages = args.pages.split(",")
     programs = args.programs.split(",")
     base = f"http://127.0.0.1:{args.port}"
-    results = {page: {name: [] for name in programs} for page in pages}
+    loads = dict(pair.split("=", 1) for pair in args.load)
+    unknown = [p for p in pages + list(loads) if p not in PAGES]
+    if unknown:
+        parser.error(f"no such page: {', '.join(unknown)}")
+    runs_on = {page: [n for n in programs if n != SWIFTSHADER or is_webgl(page)] for page in pages}
+    results = {page: {name: [] for name in runs_on[page]} for page in pages}
     notes = []
     xvfb = None
-    result = {"loadavg_start": os.getloadavg(), "warmup_s": args.warmup, "measured_s": args.seconds}
+    result = {"loadavg_start": os.getloadavg(), "warmup_s": args.warmup, "measured_s": args.seconds,
+              "cpus": os.environ.get("ZIMBREL_BENCH_CPUS") or None, "loads": loads}
     try:
         xvfb = Xvfb()
         print(f"games: display {xvfb.display}, portal {base}", flush=True)
         for i in range(args.runs):
             # Interleaved: each page in every program, the order turned round every other run.
-            order = programs if i % 2 == 0 else list(reversed(programs))
             for page in pages:
-                portal = Portal(args.port, work / "portal.log", {FIRST_PAGE: PAGES[page]})
+                order = runs_on[page] if i % 2 == 0 else list(reversed(runs_on[page]))
+                url = address(page, loads)
+                portal = Portal(args.port, work / "portal.log", {FIRST_PAGE: url})
                 try:
                     said = []
                     for name in order:
-                        command, env = commands(args, base + PAGES[page], work / f"{name}-home")[name]
+                        command, env = commands(args, base + url, work / f"{name}-home")[name]
                         shot = Path(args.shots) / f"games-{page}-{name}.png" if args.shots and i == 0 else None
                         for attempt in range(2):  # once more after a start that failed
                             try:

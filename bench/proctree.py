@@ -82,6 +82,31 @@ def names(root):
     return out
 
 
+def kinds(root):
+    """The part each process of the tree plays, by pid: "ui" (the started
+    program), "web", "gpu", "network" or "other", from WebKit's process
+    names and Chromium's --type= switches."""
+    out = {}
+    for pid in tree(root):
+        try:
+            name = _name(pid)
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                args = f.read()  # Chromium rewrites its arguments as one string
+        except OSError:
+            continue
+        kind = "other"
+        if pid == root:
+            kind = "ui"
+        elif name.startswith("WebKitWebProces") or b"--type=renderer" in args:
+            kind = "web"
+        elif name.startswith("WebKitGPUProces") or b"--type=gpu-process" in args:
+            kind = "gpu"
+        elif name.startswith("WebKitNetworkPr") or b"--utility-sub-type=network.mojom.NetworkService" in args:
+            kind = "network"
+        out[pid] = kind
+    return out
+
+
 def cpu_seconds(root):
     """utime + stime of every process of the tree, by pid, in seconds."""
     times = {}

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure, and the same as JSON.
 
-Reads what the four parts wrote (any may be missing) and prints:
+Reads what the five parts wrote (any may be missing) and prints:
 figure, this program, reference, ratio, goal, met?
 
-    report.py --layer L.json --clear C.json --desktop D.json --games G.json --json OUT.json
+    report.py --layer L.json --clear C.json --desktop D.json --games G.json --churn T.json --json OUT.json
 """
 
 import argparse
@@ -110,41 +110,57 @@ def desktop_rows(path):
 
 GAME_PAGES = {"canvas": "canvas 2D, 2,000 sprites", "webgl": "WebGL, 2,000 instanced quads",
               "css": "CSS animations, 600 elements"}
+# Pages no program draws at the frame clock: real engines and heavy pages of
+# our own. Their goal is the best peer, whichever program that is.
+HEAVY_PAGES = {"pixi-webgl": "PixiJS sprites, WebGL", "pixi-canvas": "PixiJS sprites, canvas",
+               "phaser-webgl": "Phaser animated sprites, WebGL", "phaser-canvas": "Phaser animated sprites, canvas",
+               "canvas-heavy": "canvas 2D, heavy", "css-heavy": "CSS animations, heavy",
+               "webgl-heavy": "WebGL, heavy fragment shader"}
 WEBKIT = ("minibrowser", "minibrowser-nocomp")
+PEERS = WEBKIT + ("chromium", "chromium-swiftshader")
 # Each page reports whole frames counted over about a second, so two programs
 # drawing at the same pace (at the display's 60 Hz, say) differ by up to a
 # frame a second in the per-second rates: a smaller gap is no gap.
 FPS_RESOLUTION = 1.0
 
 
+def versus(label, by, peers, against):
+    """Frame rate and CPU per frame of the launcher against the fastest of `peers`."""
+    ours = by.get("zimbrel", {})
+    measured = [by[name] for name in peers if "fps_median" in by.get(name, {})]
+    best = max(measured, key=lambda e: e["fps_median"]) if measured else {}
+    fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
+    ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
+    return [row(f"{label}: frame rate vs {against}", fps, "fps", ref_fps, ">= 1x",
+                None if fps is None or ref_fps is None else fps >= ref_fps - FPS_RESOLUTION),
+            row(f"{label}: CPU per frame vs {against}", cpu, "ms", ref_cpu, "<= 1x",
+                None if cpu is None or ref_cpu is None else cpu <= ref_cpu)]
+
+
 def games_rows(path):
     """Per page: the launcher's frame rate and CPU per frame against the best
-    WebKit configuration (the faster MiniBrowser), and its frame rate beside Chromium's."""
+    WebKit configuration (the faster MiniBrowser) on the light pages, beside
+    Chromium's frame rate; against the best peer of all on the heavy ones."""
     pages = json.loads(Path(path).read_text())["pages"]
     rows = []
     for page, label in GAME_PAGES.items():
-        if page not in pages:
-            continue
-        by = pages[page]
-        ours = by.get("zimbrel", {})
-        webkit = [by[name] for name in WEBKIT if "fps_median" in by.get(name, {})]
-        best = max(webkit, key=lambda e: e["fps_median"]) if webkit else {}
-        fps, cpu = ours.get("fps_median"), ours.get("cpu_ms_per_frame")
-        ref_fps, ref_cpu = best.get("fps_median"), best.get("cpu_ms_per_frame")
-        rows.append(row(f"{label}: frame rate vs best MiniBrowser", fps, "fps", ref_fps, ">= 1x",
-                        None if fps is None or ref_fps is None else fps >= ref_fps - FPS_RESOLUTION))
-        rows.append(row(f"{label}: CPU per frame vs best MiniBrowser", cpu, "ms", ref_cpu, "<= 1x",
-                        None if cpu is None or ref_cpu is None else cpu <= ref_cpu))
-        rows.append(row(f"{label}: frame rate vs Chromium", fps, "fps", by.get("chromium", {}).get("fps_median")))
+        if page in pages:
+            rows += versus(label, pages[page], WEBKIT, "best MiniBrowser")
+            rows.append(row(f"{label}: frame rate vs Chromium", pages[page].get("zimbrel", {}).get("fps_median"),
+                            "fps", pages[page].get("chromium", {}).get("fps_median")))
+    for page, label in HEAVY_PAGES.items():
+        if page in pages:
+            rows += versus(label, pages[page], PEERS, "best peer")
     return rows
 
 
 def games_note(path):
     """Every program's figures on every game page."""
     data = json.loads(Path(path).read_text())
-    lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured; median fps, "
-             "whole process tree's CPU (share of one core, ms per frame), X server's CPU per frame; "
-             "in brackets the lowest and highest run, for the noise):"]
+    pinned = f", programs and X server on cores {data['cpus']}" if data.get("cpus") else ""
+    lines = [f"Game pages ({data['warmup_s']:.0f} s warm-up, {data['measured_s']:.0f} s measured{pinned}; median fps, "
+             "whole process tree's CPU (share of one core, ms per frame, and by kind of process), "
+             "X server's CPU per frame; in brackets the lowest and highest run, for the noise):"]
     for page, by in data["pages"].items():
         said = []
         for name, e in by.items():
@@ -152,12 +168,43 @@ def games_note(path):
                 done = [r for r in e["runs"] if "fps_median" in r]
                 fps = spread(r["fps_median"] for r in done)
                 cpu = spread(r["cpu_ms_per_frame"] for r in done)
+                kinds = " ".join(f"{k} {v:.1f}" for k, v in sorted(e.get("cpu_ms_per_frame_by_kind", {}).items(),
+                                                                    key=lambda kv: -kv[1]) if v >= 0.05)
                 said.append(f"{name} {e['fps_median']:.1f} fps {fps}, {e['cpu_percent']:.0f} %, "
-                             f"{e['cpu_ms_per_frame']:.1f} ms {cpu}, X {e['x_cpu_ms_per_frame']:.1f} ms")
+                            f"{e['cpu_ms_per_frame']:.1f} ms {cpu} [{kinds}], X {e['x_cpu_ms_per_frame']:.1f} ms")
             else:
                 said.append(f"{name} not measured ({e['failed']})")
         lines.append(f"  {page}: " + "; ".join(said))
     return lines + [f"  {n}" for n in data.get("notes", [])]
+
+
+CHURN_WARMUP = 100  # cycles after which the resident memory should stay flat
+CHURN_GOAL_KIB = 2.0  # growth per tab after the warm-up, at most
+
+
+def churn_rows(path):
+    """Resident memory of the launcher's main process after N tabs opened and
+    closed, against the start and against the end of the warm-up."""
+    data = json.loads(Path(path).read_text())
+    samples = data["samples"]
+    if len(samples) < 2:
+        return []
+    first, last = samples[0], samples[-1]
+    warm = next((s for s in samples if s["cycle"] >= CHURN_WARMUP), first)
+    rows = [row(f"tab churn: RSS after {last['cycle']} tabs vs start", last["rss_kib"] / 1024, "MiB",
+                first["rss_kib"] / 1024)]
+    if last["cycle"] > warm["cycle"]:
+        per_tab = (last["rss_kib"] - warm["rss_kib"]) / (last["cycle"] - warm["cycle"])
+        rows.append(row(f"tab churn: RSS growth per tab after {warm['cycle']}", per_tab, "KiB",
+                        goal=f"<= {CHURN_GOAL_KIB:g} KiB", met=per_tab <= CHURN_GOAL_KIB))
+    return rows
+
+
+def churn_note(path):
+    data = json.loads(Path(path).read_text())
+    said = ", ".join(f"{s['cycle']}: {s['rss_kib'] / 1024:.1f} MiB {s['fds']} fds {s['processes']} proc"
+                     for s in data["samples"])
+    return [f"Tab churn (main process's VmRSS, descriptors, processes of the tree, by cycle): {said}"]
 
 
 def spread(values):
@@ -206,11 +253,13 @@ def main():
     parser.add_argument("--clear")
     parser.add_argument("--desktop")
     parser.add_argument("--games")
+    parser.add_argument("--churn")
     parser.add_argument("--json", required=True)
     args = parser.parse_args()
     rows, details, notes = [], {}, []
     for part, path, make in (("layer", args.layer, layer_rows), ("clear_folder", args.clear, clear_rows),
-                             ("desktop", args.desktop, desktop_rows), ("games", args.games, games_rows)):
+                             ("desktop", args.desktop, desktop_rows), ("games", args.games, games_rows),
+                             ("churn", args.churn, churn_rows)):
         if path and Path(path).exists():
             rows += make(path)
             details[part] = json.loads(Path(path).read_text())
@@ -225,6 +274,8 @@ def main():
         notes += processes_note(args.desktop)
     if "games" in details:
         notes += games_note(args.games)
+    if "churn" in details:
+        notes += churn_note(args.churn)
     commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip()
     print(table(rows))

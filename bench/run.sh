@@ -3,7 +3,7 @@
 # beside a reference run of the same script; prints one table and writes it
 # as JSON to <build>/bench.json.
 #
-#   bench/run.sh [layer] [clear] [desktop] [games]     (no argument: all four)
+#   bench/run.sh [layer] [clear] [desktop] [games] [churn]   (no argument: all five)
 #
 # ZIMBREL_BENCH_BUILD: build folder (default build-bench in the checkout).
 # ZIMBREL_BENCH_PORT:  loopback port of the benchmark's own demo portal and
@@ -12,6 +12,10 @@
 #                      takes 7 runs, the cache walk 5.
 # ZIMBREL_BENCH_MINIBROWSER: the reference browser (default: WebKitGTK's own).
 # ZIMBREL_BENCH_GAME_RUNS: interleaved runs of each game page (default 2).
+# ZIMBREL_BENCH_CPUS:  cores for the programs under test and their X server,
+#                      as taskset takes them (e.g. 2,3); the drivers stay off
+#                      them. Unset: no pinning.
+# ZIMBREL_BENCH_CHURN: tabs opened and closed in the churn part (default 400).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -21,9 +25,11 @@ port=${ZIMBREL_BENCH_PORT:-8780}
 runs=${ZIMBREL_BENCH_RUNS:-3}
 
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(layer clear desktop games)
+[ ${#parts[@]} -eq 0 ] && parts=(layer clear desktop games churn)
 for part in "${parts[@]}"; do
-  case $part in layer | clear | desktop | games) ;; *) echo "usage: $0 [layer] [clear] [desktop] [games]" >&2; exit 2 ;; esac
+  case $part in layer | clear | desktop | games | churn) ;;
+    *) echo "usage: $0 [layer] [clear] [desktop] [games] [churn]" >&2; exit 2 ;;
+  esac
 done
 wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
@@ -44,7 +50,7 @@ if wants games && ! command -v chromium >/dev/null; then install_for_bench chrom
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZIMBREL_PORTAL_BASE="http://127.0.0.1:$port" -DZIMBREL_PORTAL_ORIGINS="http://127.0.0.1:$port" >/dev/null
 targets=(zimbrel_layer_bench zimbrel-clear-folder)
-{ wants desktop || wants games; } && targets+=(zimbrel)
+{ wants desktop || wants games || wants churn; } && targets+=(zimbrel)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d -t zimbrel-bench.XXXXXX)
@@ -56,7 +62,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-rm -f "$build/bench-layer.json" "$build/bench-clear.json" "$build/bench-desktop.json" "$build/bench-games.json"
+rm -f "$build"/bench-{layer,clear,desktop,games,churn}.json
+if [ -n "${ZIMBREL_BENCH_CPUS:-}" ]; then
+  # The drivers, their portal and xdotool on the other cores.
+  others=$(python3 -c "import os, sys; mine = set()
+for part in sys.argv[1].split(','):
+    a, _, b = part.partition('-'); mine.update(range(int(a), int(b or a) + 1))
+print(','.join(str(c) for c in sorted(os.sched_getaffinity(0) - mine)))" "$ZIMBREL_BENCH_CPUS")
+  [ -n "$others" ] && taskset -pc "$others" $$ >/dev/null
+  echo "programs under test on cores $ZIMBREL_BENCH_CPUS, the benchmark's drivers on ${others:-the same}"
+fi
 # WebKitGTK's reference browser ships beside its library.
 minibrowser=${ZIMBREL_BENCH_MINIBROWSER:-$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser}
 # A session bus of their own for the programs under test: without one, the
@@ -102,6 +117,16 @@ if wants games; then
   fi
 fi
 
+if wants churn; then
+  echo "== tab churn: the launcher's memory over tabs opened and closed"
+  if ! "${bus[@]}" python3 "$here/churn_bench.py" --zimbrel "$build/bin/zimbrel" --port "$port" --work "$work/churn" \
+    --cycles "${ZIMBREL_BENCH_CHURN:-400}" --out "$build/bench-churn.json" 2>"$build/bench-churn.log"; then
+    tail -n 30 "$build/bench-churn.log" >&2
+    exit 1
+  fi
+fi
+
 echo
 python3 "$here/report.py" --layer "$build/bench-layer.json" --clear "$build/bench-clear.json" \
-  --desktop "$build/bench-desktop.json" --games "$build/bench-games.json" --json "$build/bench.json"
+  --desktop "$build/bench-desktop.json" --games "$build/bench-games.json" --churn "$build/bench-churn.json" \
+  --json "$build/bench.json"

@@ -2,11 +2,14 @@
 notifications, location, camera and microphone and clipboard reading are
 refused without a question and the page sees them denied (so does
 navigator.permissions.query after the refusal); pointer lock is granted; an audio context runs
-without a click.
+without a click; WebGL drawn without a GPU reports the least texture units
+each version must offer, 8 for WebGL 1 and 16 for WebGL 2, and a texture on
+the last of them draws.
 
 The test serves the portal itself: its home page, the "首页" link, leads to
 demo-site/e2e/permissions.html, whose marks show what the page got."""
 
+import glob
 import sys
 import urllib.parse
 
@@ -46,6 +49,11 @@ class Permissions(PageView):
         self.tabs = 2
         shot = self.marks("loaded", {"audio context": ((10, 10), ("green",)),
                                      "audio element": ((100, 10), ("green", "orange"))})
+        # Without a render node WebGL is Mesa's software rasteriser, whose 32 units the program caps;
+        # a GPU's own figure may be WebGL 2's least, 16.
+        gpu = bool(glob.glob("/dev/dri/renderD*"))
+        self.marks("WebGL", {"WebGL 1 texture units": ((280, 10), ("blue",) if gpu else ("green",)),
+                             "WebGL 2 texture units": ((370, 10), ("blue", "green") if gpu else ("green",))})
         print(f"audio element: {self.colour(shot, 100, 10)} (orange: no sound output on this machine); "
               f"gamepads: {'offered' if self.mark(shot, 190, 10, BLUE) else 'not offered'}", flush=True)
 
@@ -66,7 +74,7 @@ class Permissions(PageView):
 
     def run(self):
         return e2e.run([
-            ("sound plays without a click", self.sound_without_click),
+            ("sound plays without a click; WebGL's texture units", self.sound_without_click),
             ("permission requests are denied, pointer lock is granted", self.requests_refused),
         ])
 

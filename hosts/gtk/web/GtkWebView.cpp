@@ -10,6 +10,7 @@
 #include "GtkPermissions.h"
 #include "GtkScriptDialogs.h"
 #include "GtkScriptBridge.h"
+#include "GtkSoftwareGl.h"
 #include "GtkSurface.h"
 #include "GtkWebEngine.h"
 #include "UrlOrigin.h"
@@ -79,6 +80,7 @@ void GtkWebView::Realize(const std::u16string& url) {
   webkit_user_content_manager_add_script(m_content, script);
   webkit_user_script_unref(script);
   GtkScriptBridge::Install(m_content);
+  GtkSoftwareGl::Install(m_content);
   // Tabs of one origin share a web process; a tab of another origin gets one
   // of its own (WebKit would keep even another site in a related view's
   // process), so the portal's pages stay apart from everyone else's.

@@ -394,9 +394,11 @@ void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* 
 void GtkSurface::PlaceChild(GtkWidget* child, const Rect& rc, bool visible) {
   auto it = m_children.find(child);
   if (it == m_children.end()) return;
-  it->second.rect = GdkRectOf(rc);
-  // A parked view keeps its page alive, only out of sight.
+  // A parked view keeps its page alive, only out of sight, at the size it
+  // had: given no size, its page would be laid out at a pixel while parked,
+  // and again in full, with a whole repaint, each time its tab comes back.
   bool shown = visible && !IsEmpty(rc);
+  if (!IsEmpty(rc)) it->second.rect = GdkRectOf(rc);
   if (!shown && child == m_fullscreen->Page()) EndFullscreen(true);
   gtk_widget_set_child_visible(child, shown ? TRUE : FALSE);
   gtk_widget_queue_resize(m_overlay);
@@ -412,11 +414,11 @@ gboolean GtkSurface::OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectan
   auto it = s->m_children.find(child);
   if (it == s->m_children.end()) return FALSE;
   *allocation = s->m_fullscreen->Allocation(child, it->second.rect);
-  // The overlay keeps a hidden child's input window up: shrunk to a pixel, it
-  // takes no clicks meant for the view below.
-  bool shown = gtk_widget_get_child_visible(child);
-  allocation->width = shown ? std::max(1, allocation->width) : 1;
-  allocation->height = shown ? std::max(1, allocation->height) : 1;
+  allocation->width = std::max(1, allocation->width);
+  allocation->height = std::max(1, allocation->height);
+  // The overlay keeps a hidden child's input window up: moved out of the
+  // window, it takes no clicks meant for the view below.
+  if (!gtk_widget_get_child_visible(child)) allocation->x = -allocation->width - 1;
   return TRUE;
 }
 
