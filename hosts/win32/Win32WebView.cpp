@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Win32AudioSession.h"
 #include "Win32BrowserSite.h"
 #include "Win32Host.h"
 #include "Win32PageObject.h"
@@ -116,6 +117,7 @@ Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_sur
 }
 
 Win32WebView::~Win32WebView() {
+  SetMuted(false);  // its ask for silence goes with it
   if (m_window != nullptr) {
     m_surface.RemovePage(m_window);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -157,6 +159,12 @@ Win32WebView::~Win32WebView() {
     DropFocus(m_window);
     DestroyWindow(m_window);
   }
+}
+
+void Win32WebView::SetMuted(bool muted) {
+  if (muted == m_muted) return;
+  m_muted = muted;
+  Win32AudioSession::Silence(muted);
 }
 
 void Win32WebView::Place(const Rect& rc, bool visible) {

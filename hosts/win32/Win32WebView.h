@@ -34,6 +34,8 @@ class Win32WebView final : public WebView, public Win32PageKeys {
   std::u16string DocumentUrl() override;
   bool ScriptLookup(const std::u16string& name) override;
   void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override;
+  // Through the process's audio session: the control has no mute of its own.
+  void SetMuted(bool muted) override;
 
   // Win32PageKeys: a key the program's filter let through.
   bool TranslateAccelerator(MSG& msg) override;
@@ -69,6 +71,7 @@ class Win32WebView final : public WebView, public Win32PageKeys {
   IWebBrowser2* m_browser = nullptr;
   IUnknown* m_identity = nullptr;  // the control's IUnknown, to tell its top frame from sub-frames
   DWORD m_cookie = 0;              // of the event connection
+  bool m_muted = false;            // asking the process's session for silence
   // The address of a top-level load that failed: the control shows its own
   // error page there, which is no site's document (no objects, no calls).
   std::u16string m_failedUrl;
