@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils dbus-x11 openbox weston
   openssl iproute2
   mingw-w64 wine wine64 nsis zip trayer
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
 missing=()
