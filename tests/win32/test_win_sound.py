@@ -88,13 +88,7 @@ def run_checks(session, watch):
         seen = hide()
         time.sleep(1)
         watch.wait("muted", 0, seen - 1)  # still
-        session.move(600, 600)
-        session.click(*session.centre(), button=3)
-        menus = e2e.wait_until(
-            lambda: [m for m in wine.windows_where(session, r'\(has no name\): \("zimbrel\.exe"')
-                     if 40 < m[2] < 400 and 20 < m[3] < 200], 10, what="the icon's menu")
-        x, y, w, h = menus[0]
-        time.sleep(0.5)  # its entries drawn
+        x, y, w, h = session.open_menu("menu")
         session.click(x + w // 2, y + h // 4)  # the upper of the two entries
         shown("the menu's first entry to show the window", seen)
 
