@@ -10,7 +10,7 @@ class HiddenSoundTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    OpenInTab(u"游戏", u"http://127.0.0.1:8765/games/tone.html");
+    OpenInTab(u"游戏", u"http://127.0.0.1:8765/e2e/tone.html");
     ASSERT_EQ(Tabs().m_entries.size(), 2u);
   }
   // Whether each tab's web view is muted, in tab order.
