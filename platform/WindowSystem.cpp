@@ -121,7 +121,7 @@ HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, c
     HWND top = TopLevelOf(hwnd);
     rec->webViewPeer = std::make_unique<WebViewPeer>(hwnd, top);
     rec->webView = Find(top)->surface->CreateWebView(*rec->webViewPeer, hwnd);
-    if ((Find(top)->style & WS_VISIBLE) == 0) rec->webView->SetMuted(true);
+    if (Find(top)->silenced) rec->webView->SetMuted(true);
   }
   Send(hwnd, WM_CREATE, 0, 0);
   if (Find(hwnd) == nullptr) return nullptr;
@@ -346,11 +346,18 @@ bool WindowSystem::Show(HWND hwnd, int cmd) {
   bool visible = (rec->style & WS_VISIBLE) != 0;
   if (!visible) {
     if (m_focus != nullptr && TopLevelOf(m_focus) == hwnd) m_focus = nullptr;
-    if (wasVisible) MuteWebViews(hwnd, true);
+    // A window not shown yet has nothing to silence (and tells the host nothing).
+    if (wasVisible) {
+      rec->silenced = true;
+      MuteWebViews(hwnd, true);
+    }
     rec->surface->Show(SurfaceState::Hidden);
   } else {
     rec->surface->Show(rec->placement);
-    if (!wasVisible) MuteWebViews(hwnd, false);
+    if (rec->silenced) {
+      rec->silenced = false;
+      MuteWebViews(hwnd, false);
+    }
   }
   if (wasVisible != visible) Send(hwnd, WM_SHOWWINDOW, !wasVisible, 0);
   if (!rec) return wasVisible;

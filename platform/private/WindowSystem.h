@@ -45,6 +45,7 @@ struct WindowRecord {
   zhost::SurfaceState placement = zhost::SurfaceState::Normal;  // Normal, Minimized or Maximized
   RECT normalRect{};
   bool restoreMaximized = false;  // minimized from the maximized state
+  bool silenced = false;          // hidden after being shown: its web views are muted
   // Button state.
   bool pressed = false;
   // Embedded control of a control-hosting window (one reference held).
