@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "app/ZimbrelDlg.h"
 #include "host/Text.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
     return 2;
   }
-  zhost::HeadlessHost host;
+  zhost::HeadlessDriver host;
   zhost::InstallHost(&host);
   int code = 0;
   {

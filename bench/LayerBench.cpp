@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "app/ZimbrelDlg.h"
 #include "controls/ButtonEx.h"
 #include "private/WindowSystem.h"
@@ -51,7 +51,7 @@ class BenchDialog {
     return text;
   }
 
-  zhost::HeadlessHost host;
+  zhost::HeadlessDriver host;
   std::unique_ptr<CZimbrelDlg> dlg;
   bool created = false;
 };

@@ -3,6 +3,8 @@
 #include "../app/ZimbrelDlg.h"
 #include "../tabs/TabManager.h"
 
+IMPLEMENT_DYNAMIC(CButtonEx, CBitmapButton)
+
 BEGIN_MESSAGE_MAP(CButtonEx, CBitmapButton)
   ON_WM_MOUSELEAVE()
   ON_WM_MOUSEHOVER()

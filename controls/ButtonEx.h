@@ -6,6 +6,7 @@
 class CZimbrelDlg;
 
 class CButtonEx : public CBitmapButton {
+  DECLARE_DYNAMIC(CButtonEx)
   DECLARE_MESSAGE_MAP()
 
  public:

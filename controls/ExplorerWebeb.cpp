@@ -1,5 +1,7 @@
 #include "ExplorerWebeb.h"
 
+IMPLEMENT_DYNCREATE(CExplorerWebeb, CWnd)
+
 namespace {
 constexpr DISPID DISPID_NAVIGATE = 104;
 constexpr DISPID DISPID_DOCUMENT = 203;

@@ -4,6 +4,8 @@
 #include "Afx.h"
 
 class CExplorerWebeb : public CWnd {
+  DECLARE_DYNCREATE(CExplorerWebeb)
+
  public:
   CExplorerWebeb() = default;
   ~CExplorerWebeb() override = default;

@@ -1,5 +1,7 @@
 #include "StaticEx.h"
 
+IMPLEMENT_DYNAMIC(CStaticEx, CStatic)
+
 BEGIN_MESSAGE_MAP(CStaticEx, CStatic)
   ON_WM_PAINT()
 END_MESSAGE_MAP()

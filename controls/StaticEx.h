@@ -4,6 +4,7 @@
 #include "Afx.h"
 
 class CStaticEx : public CStatic {
+  DECLARE_DYNAMIC(CStaticEx)
   DECLARE_MESSAGE_MAP()
 
  public:

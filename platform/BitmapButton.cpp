@@ -4,6 +4,8 @@
 
 #include "DC.h"
 
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+
 BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel, UINT nIDBitmapResourceFocus,
                                 UINT nIDBitmapResourceDisabled) {
   m_bitmap.DeleteObject();

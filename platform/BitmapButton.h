@@ -5,6 +5,8 @@
 #include "GdiObject.h"
 
 class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+
  public:
   // Replaces the pictures (0: none). FALSE when the normal one cannot be loaded.
   BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,

@@ -1,5 +1,7 @@
 #include "Button.h"
 
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+
 BOOL CButton::Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create(u"Button", lpszCaption, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }

@@ -4,6 +4,8 @@
 #include "Wnd.h"
 
 class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
  public:
   BOOL Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   // Called for owner-drawn buttons each time they paint.

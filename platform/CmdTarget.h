@@ -3,10 +3,13 @@
 
 #include "EventSink.h"
 #include "MsgMap.h"
+#include "RuntimeClass.h"
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
-  virtual ~CCmdTarget() = default;
+  ~CCmdTarget() override = default;
   virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
   static const AFX_MSGMAP* GetThisMessageMap();
   // The embedded controls' events this object handles; none by default.

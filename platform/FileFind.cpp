@@ -1,6 +1,6 @@
 #include "FileFind.h"
 
-#include "private/WindowSystem.h"
+#include "private/WebCacheWatch.h"
 #include "host/Text.h"
 
 namespace {
@@ -118,6 +118,6 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
     SetLastError(stays ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  zplat::WindowSystem::Get().NoteFileDeleted(path);
+  zplat::WebCacheWatch::FileDeleted(path);
   return TRUE;
 }

@@ -10,7 +10,7 @@ namespace {
 WindowSystem& Ws() { return WindowSystem::Get(); }
 }  // namespace
 
-void SurfacePeer::OnMouse(zhost::MouseKind kind, zhost::Point screen) { Ws().OnMouse(m_top, kind, screen); }
+void SurfacePeer::OnMouse(zhost::MouseKind kind, zhost::Point screen) { Ws().OnMouse(kind, screen); }
 
 bool SurfacePeer::OnKey(zhost::KeyCode key, bool down, bool repeat) {
   return Ws().OnKey(m_top, nullptr, key, down, repeat);

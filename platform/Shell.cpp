@@ -39,7 +39,8 @@ void TrayEntry::OnTrayEvent(zhost::TrayEvent event) {
     case zhost::TrayEvent::LeftDown: mouse = WM_LBUTTONDOWN; break;
     case zhost::TrayEvent::LeftUp: mouse = WM_LBUTTONUP; break;
     case zhost::TrayEvent::LeftDouble: mouse = WM_LBUTTONDBLCLK; break;
-    case zhost::TrayEvent::RightDown: mouse = WM_RBUTTONDOWN; break;
+    case zhost::TrayEvent::RightDown:
+    case zhost::TrayEvent::MenuWanted: mouse = WM_RBUTTONDOWN; break;  // the program opens its menu there
     case zhost::TrayEvent::RightUp: mouse = WM_RBUTTONUP; break;
     case zhost::TrayEvent::Move: mouse = WM_MOUSEMOVE; break;
   }

@@ -75,7 +75,7 @@ int GetSystemMetrics(int nIndex) {
     case SM_CYICON: return 32;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CXFULLSCREEN: return host.FullScreenWidth();
+    case SM_CXFULLSCREEN: return host.WorkArea().right - host.WorkArea().left;
     case SM_CYFULLSCREEN: return host.WorkArea().bottom - host.WorkArea().top;
     default: return 0;
   }

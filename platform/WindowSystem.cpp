@@ -168,13 +168,7 @@ void WindowSystem::DestroyTree(HWND hwnd) {
   Forget(hwnd);
 }
 
-void WindowSystem::NoteFileDeleted(const std::string& nativePath) {
-  if (m_webCacheTouched) return;  // a walk deletes thousands; one is enough to know
-  std::string cache = zhost::NativePath(Host().GetShell().CacheFolder());
-  if (!cache.empty() && nativePath.size() > cache.size() && nativePath.compare(0, cache.size(), cache) == 0 &&
-      nativePath[cache.size()] == '/')
-    m_webCacheTouched = true;
-}
+void WindowSystem::AfterMessage(std::function<void()> task) { m_afterMessage.push_back(std::move(task)); }
 
 void WindowSystem::FlushDeletes() {
   // Only between messages: a handler may still be running on a destroyed window's object.
@@ -484,7 +478,7 @@ bool WindowSystem::PumpPending() {
       if (msg.hwnd != nullptr && Find(msg.hwnd) == nullptr) continue;
       if (!PreTranslate(msg)) Dispatch(msg);
       FlushDeletes();
-      if (std::exchange(m_webCacheTouched, false)) Host().GetShell().DropWebMemoryCache();
+      for (auto& task : std::exchange(m_afterMessage, {})) task();
       continue;
     }
     // Timer messages come when nothing else is queued, one per due timer.
@@ -592,9 +586,10 @@ void WindowSystem::PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& cli
   }
 }
 
-void WindowSystem::OnMouse(HWND top, zhost::MouseKind kind, POINT screen) {
+// Whichever surface reported it: the pointer goes to the window at the point,
+// or to the one that holds the capture.
+void WindowSystem::OnMouse(zhost::MouseKind kind, POINT screen) {
   using zhost::MouseKind;
-  (void)top;
   m_lastInputPoint = screen;
   if (kind == MouseKind::Leave) return;
   int hit = HTCLIENT;

@@ -5,6 +5,8 @@
 #include "private/ClassProcs.h"
 #include "private/WindowSystem.h"
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 namespace {
 zplat::WindowSystem& Ws() { return zplat::WindowSystem::Get(); }
 }  // namespace

@@ -12,6 +12,8 @@ class CFont;
 struct IDispatch;
 
 class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+
   DECLARE_MESSAGE_MAP()
 
  public:

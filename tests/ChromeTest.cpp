@@ -69,6 +69,35 @@ TEST_F(ChromeTest, MaximizeFillsTheWorkAreaAndRestoreBringsThePlacementBack) {
   ExpectChromeWhereChromeLayoutPutsIt();
 }
 
+// The maximize button shows the restore pictures while the window is
+// maximized, and the maximize ones again after a restore by the button or by
+// the tray's "show".
+TEST_F(ChromeTest, TheMaximizeButtonsPicturesFollowTheState) {
+  auto picture = [this] {
+    CRect rc = ClientRectOf(&dlg->m_btnMax);
+    std::vector<COLORREF> pixels;
+    for (int y = rc.top; y < rc.bottom; ++y)
+      for (int x = rc.left; x < rc.right; ++x) pixels.push_back(host.Pixel(Top(), x, y));
+    return pixels;
+  };
+  auto toggle = [this] {
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);
+    host.Pump();
+  };
+  const std::vector<COLORREF> maximize = picture();
+  toggle();
+  const std::vector<COLORREF> restore = picture();
+  EXPECT_NE(restore, maximize);
+  toggle();
+  EXPECT_EQ(picture(), maximize);
+  toggle();
+  ASSERT_EQ(picture(), restore);
+  dlg->SendMessage(WM_COMMAND, ID_TRAY_SHOW, 0);
+  host.Pump();
+  EXPECT_FALSE(dlg->m_bMaximized);
+  EXPECT_EQ(picture(), maximize);
+}
+
 TEST_F(ChromeTest, MaximizeUsesTheWorkAreasBottomFromTheScreenCorner) {
   host.SetScreen(RECT{0, 0, 1920, 1080}, RECT{0, 40, 1920, 1080});  // a task bar at the top
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAX, BN_CLICKED), 0);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "app/ZimbrelDlg.h"
 #include "controls/ButtonEx.h"
 #include "controls/ExplorerWebeb.h"
@@ -19,7 +19,7 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  zhost::HeadlessHost host;
+  zhost::HeadlessDriver host;
 };
 
 class DialogTest : public HeadlessTest {

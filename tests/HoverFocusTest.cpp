@@ -88,6 +88,42 @@ TEST_F(HoverFocusTest, TabCloseButtonsTakeTheFocusEveryTickAndLoseItAfterwards) 
   EXPECT_EQ(Focus(), &dlg->m_btnMin);
 }
 
+// A close button's pictures: the active tab's, an inactive tab's, and each
+// one's hover picture while the pointer rests on it.
+TEST_F(HoverFocusTest, CloseButtonsShowTheirTabsStateAndTheHover) {
+  OpenInTab(u"B", u"http://portal.test/b");
+  OpenInTab(u"C", u"http://portal.test/c");
+  auto picture = [this](CWnd* button) {
+    CRect rc = ClientRectOf(button);
+    std::vector<COLORREF> pixels;
+    for (int y = rc.top; y < rc.bottom; ++y)
+      for (int x = rc.left; x < rc.right; ++x) pixels.push_back(host.Pixel(Top(), x, y));
+    return pixels;
+  };
+  const auto active = picture(Close(2));
+  const auto inactive = picture(Close(1));
+  EXPECT_NE(active, inactive);
+  PointAt(Close(1));
+  Tick();
+  const auto inactiveHover = picture(Close(1));
+  EXPECT_NE(inactiveHover, inactive);
+  PointAt(Close(2));
+  Tick();  // from an earlier tab's button to a later one takes two ticks
+  Tick();
+  const auto activeHover = picture(Close(2));
+  EXPECT_NE(activeHover, active);
+  EXPECT_NE(activeHover, inactiveHover);
+  EXPECT_EQ(picture(Close(1)), inactive);  // the pointer left it
+  host.MouseMove(400, 40);
+  Tick();
+  EXPECT_EQ(picture(Close(2)), active);
+  // Activated, a tab's close button takes the active pictures.
+  Tabs().ActivateTab(Tabs().m_entries[1].nID);
+  host.Pump();
+  EXPECT_EQ(picture(Close(1)), active);
+  EXPECT_EQ(picture(Close(2)), inactive);
+}
+
 TEST_F(HoverFocusTest, StraightFromOneCloseButtonToAnother) {
   OpenInTab(u"B", u"http://portal.test/b");
   OpenInTab(u"C", u"http://portal.test/c");

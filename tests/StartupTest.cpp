@@ -43,10 +43,10 @@ TEST_F(StartupTest, InitialisationBuildsTheWindowAndTheFirstTab) {
 
 // A host whose dialog font measures 7 pixels per average character and 15
 // per line, whatever fonts the machine has; other fonts as usual.
-class FixedDialogFontHost : public zhost::HeadlessHost {
+class FixedDialogFontHost : public zhost::HeadlessDriver {
  public:
   zhost::FontMetrics MeasureFont(const zhost::FontSpec& font) override {
-    if (font.face != u"MS Shell Dlg") return HeadlessHost::MeasureFont(font);
+    if (font.face != u"MS Shell Dlg") return HeadlessDriver::MeasureFont(font);
     zhost::FontMetrics m;
     m.height = 15;
     m.ascent = 12;

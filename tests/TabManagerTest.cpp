@@ -100,6 +100,37 @@ TEST_F(TabManagerTest, OpenLinkReusesTheTabOpenedWithExactlyThatAddress) {
   ExpectInvariants();
 }
 
+// A tab is found by the address it was opened with, wherever its page went since.
+TEST_F(TabManagerTest, ATabIsFoundByItsOpeningAddressAfterItsPageMovedOn) {
+  OpenInTab(u"A", Address(1).c_str());
+  const TabEntry& opened = Tabs().m_entries[1];
+  host.CompleteDocument(opened.pBrowser->m_hWnd, true, Address(7));
+  OpenInTab(u"B", Address(2).c_str());
+  OpenInTab(u"A again", Address(1).c_str());
+  ASSERT_EQ(Tabs().m_entries.size(), 3u);
+  EXPECT_EQ(Tabs().m_activeId, Tabs().m_entries[1].nID);
+  // Where the page went is no tab's opening address: a new tab.
+  OpenInTab(u"moved", Address(7).c_str());
+  EXPECT_EQ(Tabs().m_entries.size(), 4u);
+  ExpectInvariants();
+}
+
+// The fourth tab: one step of 110 pixels further on, with the ids after the third's.
+TEST_F(TabManagerTest, TheFourthTabsPlaceAndIds) {
+  for (int i = 1; i <= 3; ++i) OpenInTab(u"t", Address(i).c_str());
+  ASSERT_EQ(Tabs().m_entries.size(), 4u);
+  const TabEntry& fourth = Tabs().m_entries[3];
+  EXPECT_EQ(fourth.nID, 11027);
+  EXPECT_EQ(fourth.pTabButton->GetDlgCtrlID(), 11027);
+  EXPECT_EQ(ClientRectOf(fourth.pTabButton), CRect(430, 50, 539, 78));
+  ASSERT_NE(fourth.pCloseButton, nullptr);
+  EXPECT_EQ(fourth.pCloseButton->GetDlgCtrlID(), 21027);
+  EXPECT_EQ(fourth.rcClose, (RECT{520, 58, 533, 71}));
+  EXPECT_EQ(fourth.pBrowser->GetDlgCtrlID(), 31027);
+  EXPECT_EQ(Tabs().m_activeId, 11027);
+  ExpectInvariants();
+}
+
 TEST_F(TabManagerTest, TitleAndAddressAreCutToTheirCapacities) {
   std::u16string title(70, u'题');
   std::u16string address = u"http://portal.test/" + std::u16string(600, u'a');
@@ -255,3 +286,32 @@ TEST_F(TabManagerTest, ClickOnATabButtonActivatesItsTab) {
 }
 
 }  // namespace
+
+// The tab's windows name their classes, through their bases to CWnd; the
+// browser's class alone can be made by its name.
+TEST_F(TabManagerTest, TheTabsWindowsNameTheirRunTimeClasses) {
+  OpenInTab(u"活动", Address(1).c_str());
+  const TabEntry& second = Tabs().m_entries[1];
+  struct {
+    const CObject* object;
+    const char* name;
+    const CRuntimeClass* base;
+  } cases[] = {{second.pLabel, "CStaticEx", RUNTIME_CLASS(CStatic)},
+               {second.pCloseButton, "CButtonEx", RUNTIME_CLASS(CBitmapButton)},
+               {second.pBrowser, "CExplorerWebeb", RUNTIME_CLASS(CWnd)}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.object, nullptr) << c.name;
+    const CRuntimeClass* cls = c.object->GetRuntimeClass();
+    EXPECT_STREQ(cls->m_lpszClassName, c.name);
+    EXPECT_EQ(cls->m_pBaseClass, c.base) << c.name;
+    EXPECT_TRUE(c.object->IsKindOf(RUNTIME_CLASS(CWnd))) << c.name;
+    EXPECT_EQ(CRuntimeClass::FromName(c.name), cls);
+  }
+  EXPECT_EQ(CRuntimeClass::FromName("CStaticEx")->CreateObject(), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName("CButtonEx")->CreateObject(), nullptr);
+  std::unique_ptr<CObject> made(CRuntimeClass::FromName("CExplorerWebeb")->CreateObject());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CExplorerWebeb)));
+  EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
+}

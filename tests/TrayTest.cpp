@@ -52,6 +52,16 @@ TEST_F(TrayTest, ARightPressOpensTheTwoEntryMenuAtTheCursor) {
   EXPECT_FALSE(dlg->HasEnded());
 }
 
+// A notification area that draws the menu itself asks for it: the program
+// answers with its own menu, as to a right press.
+TEST_F(TrayTest, AMenuWantedIsAnsweredWithTheRightPressMenu) {
+  Tray(zhost::TrayEvent::MenuWanted);
+  ASSERT_EQ(host.Menus().size(), 1u);
+  ASSERT_EQ(host.Menus()[0].items.size(), 2u);
+  EXPECT_EQ(host.Menus()[0].items[0].command, ID_TRAY_SHOW);
+  EXPECT_EQ(host.Menus()[0].items[1].command, ID_TRAY_EXIT);
+}
+
 TEST_F(TrayTest, ShowAndDoubleClickBringBackAHiddenOrMaximizedWindow) {
   struct Case {
     bool maximize;

@@ -5,7 +5,7 @@
 
 #include "CairoPainter.h"
 #include "GtkConvert.h"
-#include "GtkStacking.h"
+#include "DesktopMinimizes.h"
 #include "UrlOrigin.h"
 
 namespace zhost {
@@ -28,14 +28,17 @@ gboolean OnDue(gpointer) { return G_SOURCE_REMOVE; }
 
 }  // namespace
 
-GtkHost::GtkHost() {
+GtkHost::GtkHost()
+    : m_stranded(StrandedWindows::Desktop{[this] { return m_tray.Shown(); },
+                                          [] { return DesktopMinimizes(gdk_display_get_default()); },
+                                          [this](bool stranded) { m_activation.Offer(stranded); }}) {
   m_tray.SetPointer(&m_pointer);
   // Later, from the loop: the icon goes while the program closes its window,
   // which is no reason to minimize that window first.
   m_tray.SetShownChanged([this] {
     if (m_trayChangedSource == 0) m_trayChangedSource = g_idle_add(OnTrayChanged, this);
   });
-  m_webViews.SetShell(m_shell);
+  m_webEngine.SetShell(m_shell);
 }
 
 // The layer lets go of its surfaces, views and icons before its host goes.
@@ -95,11 +98,6 @@ Rect GtkHost::WorkArea() {
   return RectOf(r.x, r.y, r.width, r.height);
 }
 
-int GtkHost::FullScreenWidth() {
-  Rect work = WorkArea();
-  return work.right - work.left;
-}
-
 void GtkHost::SetCursor(CursorShape shape) {
   auto it = m_cursors.find(shape);
   if (it == m_cursors.end()) {
@@ -124,34 +122,13 @@ std::unique_ptr<Surface> GtkHost::CreateSurface(SurfaceEvents& events, const Rec
   return std::make_unique<GtkSurface>(*this, events, screenRect, taskbarEntry);
 }
 
-void GtkHost::Detach(GtkSurface* surface) {
-  m_surfaces.erase(surface);
-  StrandedChanged();
-}
-
-// ---- Windows hidden without a notification area ----
-
-bool GtkHost::DesktopMinimizes() const { return zhost::DesktopMinimizes(gdk_display_get_default()); }
+void GtkHost::Detach(GtkSurface* surface) { m_surfaces.erase(surface); }
 
 gboolean GtkHost::OnTrayChanged(gpointer self) {
   auto* host = static_cast<GtkHost*>(self);
   host->m_trayChangedSource = 0;
-  std::set<GtkSurface*> surfaces = host->m_surfaces;
-  for (GtkSurface* surface : surfaces)
-    if (host->m_surfaces.count(surface) != 0) surface->FollowTray();
-  host->StrandedChanged();
+  host->m_stranded.TrayChanged();
   return G_SOURCE_REMOVE;
-}
-
-void GtkHost::StrandedChanged() {
-  m_activation.Offer(std::any_of(m_surfaces.begin(), m_surfaces.end(), [](GtkSurface* s) { return s->Stranded(); }));
-}
-
-void GtkHost::Activate(const std::string& startupId) {
-  // Bringing a window back reaches the layer, which may destroy surfaces.
-  std::set<GtkSurface*> surfaces = m_surfaces;
-  for (GtkSurface* surface : surfaces)
-    if (m_surfaces.count(surface) != 0 && surface->Stranded()) surface->BringBack(startupId);
 }
 
 std::u16string GtkHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }

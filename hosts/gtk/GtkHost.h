@@ -12,7 +12,8 @@
 #include "GtkShell.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
+#include "StrandedWindows.h"
 
 namespace zhost {
 
@@ -30,7 +31,6 @@ class GtkHost final : public Host {
 
   Rect ScreenRect() override;
   Rect WorkArea() override;
-  int FullScreenWidth() override;
   Point CursorPos() override { return m_pointer.Position(); }
   void SetCursor(CursorShape shape) override;
   FontMetrics MeasureFont(const FontSpec& font) override;
@@ -44,14 +44,9 @@ class GtkHost final : public Host {
   void Attach(GtkSurface* surface) { m_surfaces.insert(surface); }
   void Detach(GtkSurface* surface);
   void ApplyCursor(GtkSurface& surface) const;
-  // Whether a notification area shows the program's icon, the way back to a
-  // window hidden by the program; and whether the desktop brings back a
-  // minimized window, the way back where there is none.
-  bool TrayShown() const { return m_tray.Shown(); }
-  bool DesktopMinimizes() const;
-  // A surface became, or stopped being, hidden with no way back but a second start.
-  void StrandedChanged();
-  GtkWebViews& WebViews() { return m_webViews; }
+  // Windows hidden with no notification area to bring them back.
+  StrandedWindows& Stranded() { return m_stranded; }
+  GtkWebEngine& WebEngine() { return m_webEngine; }
   GtkPointer& Pointer() { return m_pointer; }
   // Wayland: the size the compositor gives a maximized window is the work
   // area, in that window's own coordinates.
@@ -59,15 +54,16 @@ class GtkHost final : public Host {
 
  private:
   GdkMonitor* Monitor() const;
-  void Activate(const std::string& startupId);
   static gboolean OnTrayChanged(gpointer self);
 
-  GtkWebViews m_webViews;
+  GtkWebEngine m_webEngine;
   GtkPointer m_pointer;  // before the tray, which tells it of its presses
-  GtkTray m_tray;
-  GtkShell m_shell{m_tray, m_webViews};
+  GtkSessionBus m_bus;  // before the tray and the activation, which use it
+  GtkTray m_tray{m_bus};
+  GtkShell m_shell{m_tray, m_webEngine};
   std::set<GtkSurface*> m_surfaces;
-  GtkActivation m_activation{[this](const std::string& startupId) { Activate(startupId); }};
+  GtkActivation m_activation{m_bus, [this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
+  StrandedWindows m_stranded;
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "WinApp.h"
 #include "WinApi.h"
 
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "zimbrel.png";
-  zhost::HeadlessHost host;
+  zhost::HeadlessDriver host;
   zhost::InstallHost(&host);
   bool saved = false;
   host.WhenIdle([&] {

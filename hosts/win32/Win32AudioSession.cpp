@@ -1,6 +1,7 @@
 #include "Win32AudioSession.h"
 
 #include "Win32Api.h"
+#include "Win32ComRef.h"
 
 #include <audioclient.h>
 #include <audiopolicy.h>
@@ -14,22 +15,22 @@ namespace zhost {
 
 namespace {
 
-int g_silenced = 0;  // views asking for silence
+int g_silenced = 0;        // views asking for silence
 std::mutex g_volumesLock;  // Muted() may be asked from another thread
 
 // The volume of this process's default session (the one its streams join
 // unless they name another) on each device met, by the device's id. Held for
-// the process's life: the same session object is set and read back each time.
-std::map<std::wstring, ISimpleAudioVolume*>& Volumes() {
-  static auto* volumes = new std::map<std::wstring, ISimpleAudioVolume*>();
+// the process's life (never released, also not after COM has gone): the same
+// session object is set and read back each time.
+std::map<std::wstring, ComRef<ISimpleAudioVolume>>& Volumes() {
+  static auto* volumes = new std::map<std::wstring, ComRef<ISimpleAudioVolume>>();
   return *volumes;
 }
 
-IMMDeviceEnumerator* Devices() {
-  IMMDeviceEnumerator* devices = nullptr;
-  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                              reinterpret_cast<void**>(&devices))))
-    return nullptr;
+ComRef<IMMDeviceEnumerator> Devices() {
+  ComRef<IMMDeviceEnumerator> devices;
+  devices.Took(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+                                devices.OutVoid()));
   return devices;
 }
 
@@ -39,15 +40,12 @@ ISimpleAudioVolume* SessionVolume(IMMDevice* device) {
   if (FAILED(device->GetId(&id))) return nullptr;
   std::wstring key = id;
   CoTaskMemFree(id);
-  ISimpleAudioVolume*& volume = Volumes()[key];
-  if (volume != nullptr) return volume;
-  IAudioSessionManager* sessions = nullptr;
-  if (SUCCEEDED(device->Activate(__uuidof(IAudioSessionManager), CLSCTX_ALL, nullptr,
-                                 reinterpret_cast<void**>(&sessions)))) {
-    if (FAILED(sessions->GetSimpleAudioVolume(nullptr, FALSE, &volume))) volume = nullptr;
-    sessions->Release();
-  }
-  return volume;
+  ComRef<ISimpleAudioVolume>& volume = Volumes()[key];
+  ComRef<IAudioSessionManager> sessions;
+  if (!volume && sessions.Took(device->Activate(__uuidof(IAudioSessionManager), CLSCTX_ALL, nullptr,
+                                                sessions.OutVoid())))
+    volume.Took(sessions->GetSimpleAudioVolume(nullptr, FALSE, volume.Out()));
+  return volume.Get();
 }
 
 }  // namespace
@@ -62,37 +60,29 @@ void Win32AudioSession::Silence(bool on) {
 void Win32AudioSession::Apply(bool mute) {
   // Every active device, not just the default one: a page may play on any.
   std::lock_guard<std::mutex> hold(g_volumesLock);
-  IMMDeviceEnumerator* devices = Devices();
-  if (devices == nullptr) return;
-  IMMDeviceCollection* outputs = nullptr;
+  ComRef<IMMDeviceEnumerator> devices = Devices();
+  ComRef<IMMDeviceCollection> outputs;
   UINT count = 0;
-  if (SUCCEEDED(devices->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &outputs)) &&
-      SUCCEEDED(outputs->GetCount(&count))) {
-    for (UINT i = 0; i < count; ++i) {
-      IMMDevice* device = nullptr;
-      if (FAILED(outputs->Item(i, &device))) continue;
-      if (ISimpleAudioVolume* volume = SessionVolume(device)) volume->SetMute(mute ? TRUE : FALSE, nullptr);
-      device->Release();
-    }
+  if (!devices || !outputs.Took(devices->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, outputs.Out())) ||
+      FAILED(outputs->GetCount(&count)))
+    return;
+  for (UINT i = 0; i < count; ++i) {
+    ComRef<IMMDevice> device;
+    if (!device.Took(outputs->Item(i, device.Out()))) continue;
+    if (ISimpleAudioVolume* volume = SessionVolume(device.Get())) volume->SetMute(mute ? TRUE : FALSE, nullptr);
   }
-  if (outputs != nullptr) outputs->Release();
-  devices->Release();
 }
 
 std::optional<bool> Win32AudioSession::Muted() {
   std::lock_guard<std::mutex> hold(g_volumesLock);
-  IMMDeviceEnumerator* devices = Devices();
-  if (devices == nullptr) return std::nullopt;
-  std::optional<bool> muted;
-  IMMDevice* device = nullptr;
-  if (SUCCEEDED(devices->GetDefaultAudioEndpoint(eRender, eConsole, &device))) {
-    BOOL value = FALSE;
-    if (ISimpleAudioVolume* volume = SessionVolume(device); volume != nullptr && SUCCEEDED(volume->GetMute(&value)))
-      muted = value != FALSE;
-    device->Release();
-  }
-  devices->Release();
-  return muted;
+  ComRef<IMMDeviceEnumerator> devices = Devices();
+  ComRef<IMMDevice> device;
+  if (!devices || !device.Took(devices->GetDefaultAudioEndpoint(eRender, eConsole, device.Out())))
+    return std::nullopt;
+  BOOL muted = FALSE;
+  ISimpleAudioVolume* volume = SessionVolume(device.Get());
+  if (volume == nullptr || FAILED(volume->GetMute(&muted))) return std::nullopt;
+  return muted != FALSE;
 }
 
 }  // namespace zhost

@@ -25,18 +25,11 @@ Win32BrowserSite::Win32BrowserSite(Win32WebView* view, HWND window) : m_view(vie
 
 Win32BrowserSite::~Win32BrowserSite() { Detach(); }
 
-void Win32BrowserSite::Attach(IUnknown* control) {
-  control->AddRef();
-  if (m_control != nullptr) m_control->Release();
-  m_control = control;
-}
+void Win32BrowserSite::Attach(IUnknown* control) { m_control = ComRef<IUnknown>::Share(control); }
 
 void Win32BrowserSite::Detach() {
   m_view = nullptr;
-  if (m_control == nullptr) return;
-  IUnknown* control = m_control;
-  m_control = nullptr;
-  control->Release();
+  ComRef<IUnknown> control = std::move(m_control);  // released after the site no longer holds it
 }
 
 HRESULT Win32BrowserSite::PageCall(IServiceProvider* caller, unsigned object, const std::u16string& method,
@@ -226,9 +219,8 @@ HRESULT Win32BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
   if (result != nullptr) VariantInit(result);
   // The layer may close the tab during the event: the control and this site
   // stay until the event returns.
-  IUnknown* control = m_control;
-  if (control != nullptr) control->AddRef();
-  AddRef();
+  ComRef<IUnknown> control = m_control;
+  ComRef<Win32BrowserSite> self = ComRef<Win32BrowserSite>::Share(this);
   // Arguments arrive last first.
   const VARIANT* a = params->rgvarg;
   UINT n = params->cArgs;
@@ -244,8 +236,6 @@ HRESULT Win32BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
       break;
     default: break;  // new windows and downloads: the control's own behaviour
   }
-  Release();
-  if (control != nullptr) control->Release();
   return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "host/PageValue.h"
 
 #include "Win32Api.h"
+#include "Win32ComRef.h"
 #include <ole2.h>
 #include <exdisp.h>
 #include <mshtmhst.h>
@@ -119,7 +120,7 @@ class Win32BrowserSite final : public IOleClientSite,
   ULONG m_refs = 1;
   Win32WebView* m_view;
   HWND m_window;
-  IUnknown* m_control = nullptr;
+  ComRef<IUnknown> m_control;
 };
 #pragma GCC diagnostic pop
 

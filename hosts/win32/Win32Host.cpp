@@ -5,7 +5,7 @@
 
 #include "UrlOrigin.h"
 #include "Win32Painter.h"
-#include "Win32Parts.h"
+#include "Win32Factories.h"
 #include "Win32Surface.h"
 
 namespace zhost {
@@ -115,11 +115,6 @@ Rect Win32Host::WorkArea() {
     return Rect{work.left, work.top, work.right, work.bottom};
   }
   return Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-}
-
-int Win32Host::FullScreenWidth() {
-  Rect work = WorkArea();
-  return work.right - work.left;
 }
 
 Point Win32Host::CursorPos() {

@@ -29,7 +29,6 @@ class Win32Host final : public Host {
 
   Rect ScreenRect() override;
   Rect WorkArea() override;
-  int FullScreenWidth() override;
   Point CursorPos() override;
   void SetCursor(CursorShape shape) override;
   FontMetrics MeasureFont(const FontSpec& font) override;

@@ -37,11 +37,9 @@ bool Accepts(PageValue::Kind kind, const VARIANT& v, PageValue* out) {
 }  // namespace
 
 Win32PageObject::Win32PageObject(Win32BrowserSite* site, unsigned object, PageMethods methods)
-    : m_site(site), m_object(object), m_methods(std::move(methods)) {
-  m_site->AddRef();
-}
+    : m_site(ComRef<Win32BrowserSite>::Share(site)), m_object(object), m_methods(std::move(methods)) {}
 
-Win32PageObject::~Win32PageObject() { m_site->Release(); }
+Win32PageObject::~Win32PageObject() = default;
 
 void Win32PageObject::ToVariant(const PageValue& value, Win32BrowserSite* site, VARIANT* out) {
   VariantInit(out);
@@ -158,11 +156,8 @@ HRESULT Win32PageObject::InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* param
   UINT given = params != nullptr ? params->cArgs - params->cNamedArgs : 0;
   if (!ArgsOf(params, *method, &args)) return given != method->args.size() ? DISP_E_BADPARAMCOUNT : DISP_E_TYPEMISMATCH;
   // The site stays while the layer runs the call, which may close the tab.
-  Win32BrowserSite* site = m_site;
-  site->AddRef();
-  HRESULT hr = site->PageCall(caller, m_object, method->name, args);
-  site->Release();
-  return hr;
+  ComRef<Win32BrowserSite> site = m_site;
+  return site->PageCall(caller, m_object, method->name, args);
 }
 
 HRESULT Win32PageObject::DeleteMemberByName(BSTR, DWORD) { return S_FALSE; }

@@ -12,6 +12,7 @@
 #include "host/PageValue.h"
 
 #include "Win32Api.h"
+#include "Win32ComRef.h"
 #include <dispex.h>
 
 namespace zhost {
@@ -63,7 +64,7 @@ class Win32PageObject final : public IDispatchEx {
   DISPID IdOf(const wchar_t* name) const;
 
   ULONG m_refs = 1;
-  Win32BrowserSite* m_site;  // counted: the page may keep the object after its tab closed
+  ComRef<Win32BrowserSite> m_site;  // counted: the page may keep the object after its tab closed
   unsigned m_object;
   PageMethods m_methods;
 };

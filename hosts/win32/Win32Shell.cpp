@@ -1,5 +1,7 @@
 #include "Win32Shell.h"
 
+#include "Win32ComRef.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@
 
 #include "host/WideText.h"
 
-#include "Win32Parts.h"
+#include "Win32Factories.h"
 #include "Win32Surface.h"
 
 namespace zhost {
@@ -56,8 +58,8 @@ BoxAnswer AnswerOf(int answer, BoxType::Buttons buttons) {
 // The address as the system's URL parser writes it, when it is http or
 // https with a host; empty otherwise.
 std::wstring WebAddress(const std::u16string& address) {
-  IUri* uri = nullptr;
-  if (FAILED(CreateUri(Wide(address), Uri_CREATE_CANONICALIZE | Uri_CREATE_NO_DECODE_EXTRA_INFO, 0, &uri)))
+  ComRef<IUri> uri;
+  if (!uri.Took(CreateUri(Wide(address), Uri_CREATE_CANONICALIZE | Uri_CREATE_NO_DECODE_EXTRA_INFO, 0, uri.Out())))
     return {};
   std::wstring canonical;
   DWORD scheme = URL_SCHEME_INVALID;
@@ -69,7 +71,6 @@ std::wstring WebAddress(const std::u16string& address) {
     SysFreeString(absolute);
   }
   SysFreeString(host);
-  uri->Release();
   return canonical;
 }
 

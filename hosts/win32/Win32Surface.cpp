@@ -7,7 +7,8 @@
 
 #include "Win32Host.h"
 #include "Win32Painter.h"
-#include "Win32Parts.h"
+#include "Win32Factories.h"
+#include "Win32PageKeys.h"
 
 namespace zhost {
 

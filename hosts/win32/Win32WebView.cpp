@@ -69,7 +69,27 @@ std::unique_ptr<WebView> MakeWin32WebView(Win32Surface& surface, WebViewEvents& 
 }
 
 Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_surface(surface), m_events(events) {
-  HINSTANCE instance = surface.Host().Instance();
+  if (!MakeWindow()) return;
+  m_site = ComRef<Win32BrowserSite>(new Win32BrowserSite(this, m_window));
+  // Without the control the view stays empty: every call below does nothing.
+  Embed();
+  Advise(true);
+}
+
+Win32WebView::~Win32WebView() {
+  SetMuted(false);  // its ask for silence goes with it
+  Unregister();
+  if (m_site) m_site->Detach();  // nothing more reaches the layer
+  Advise(false);
+  Unembed();
+  m_site.Reset();
+  if (m_window == nullptr) return;
+  DropFocus(m_window);
+  DestroyWindow(m_window);
+}
+
+bool Win32WebView::MakeWindow() {
+  HINSTANCE instance = m_surface.Host().Instance();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   if (!GetClassInfoExW(instance, kWindowClass, &wc)) {
@@ -83,82 +103,58 @@ Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_sur
     RegisterClassExW(&wc);
   }
   m_window = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                             surface.Window(), nullptr, instance, nullptr);
-  if (m_window == nullptr) return;
+                             m_surface.Window(), nullptr, instance, nullptr);
+  if (m_window == nullptr) return false;
   SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Views().push_back(this);
   if (g_focusHook == nullptr) g_focusHook = SetWindowsHookExW(WH_CALLWNDPROC, OnCallWndProc, nullptr, GetCurrentThreadId());
   m_surface.AddPage(m_window, m_events, this);
-  m_site = new Win32BrowserSite(this, m_window);
-  // Without the control the view stays empty: every call below does nothing.
-  if (FAILED(CoCreateInstance(kWebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IOleObject),
-                              reinterpret_cast<void**>(&m_object)))) {
-    m_object = nullptr;
-    return;
-  }
-  m_object->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&m_identity));
-  if (m_identity != nullptr) m_site->Attach(m_identity);
-  m_object->SetClientSite(m_site);
-  OleSetContainedObject(m_object, TRUE);
-  RECT rc{};
-  GetClientRect(m_window, &rc);
-  m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site, 0, m_window, &rc);
-  if (FAILED(m_object->QueryInterface(__uuidof(IWebBrowser2), reinterpret_cast<void**>(&m_browser)))) m_browser = nullptr;
+  return true;
+}
 
-  IConnectionPointContainer* container = nullptr;
-  if (SUCCEEDED(m_object->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container)))) {
-    IConnectionPoint* point = nullptr;
-    if (SUCCEEDED(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), &point))) {
-      if (FAILED(point->Advise(static_cast<IDispatch*>(m_site), &m_cookie))) m_cookie = 0;
-      point->Release();
-    }
-    container->Release();
+void Win32WebView::Unregister() {
+  if (m_window == nullptr) return;
+  m_surface.RemovePage(m_window);
+  SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+  std::erase(Views(), this);
+  if (Views().empty() && g_focusHook != nullptr) {
+    UnhookWindowsHookEx(g_focusHook);
+    g_focusHook = nullptr;
   }
 }
 
-Win32WebView::~Win32WebView() {
-  SetMuted(false);  // its ask for silence goes with it
-  if (m_window != nullptr) {
-    m_surface.RemovePage(m_window);
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-    std::erase(Views(), this);
-    if (Views().empty() && g_focusHook != nullptr) {
-      UnhookWindowsHookEx(g_focusHook);
-      g_focusHook = nullptr;
-    }
-  }
-  if (m_site != nullptr) m_site->Detach();  // nothing more reaches the layer
-  if (m_object != nullptr) {
-    if (m_cookie != 0) {
-      IConnectionPointContainer* container = nullptr;
-      if (SUCCEEDED(m_object->QueryInterface(__uuidof(IConnectionPointContainer), reinterpret_cast<void**>(&container)))) {
-        IConnectionPoint* point = nullptr;
-        if (SUCCEEDED(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), &point))) {
-          point->Unadvise(m_cookie);
-          point->Release();
-        }
-        container->Release();
-      }
-    }
-    if (m_browser != nullptr) {
-      m_browser->Stop();
-      m_browser->Release();
-    }
-    IOleInPlaceObject* inPlace = nullptr;
-    if (SUCCEEDED(m_object->QueryInterface(__uuidof(IOleInPlaceObject), reinterpret_cast<void**>(&inPlace)))) {
-      inPlace->InPlaceDeactivate();
-      inPlace->Release();
-    }
-    m_object->Close(OLECLOSE_NOSAVE);
-    m_object->SetClientSite(nullptr);
-    m_object->Release();
-  }
-  if (m_identity != nullptr) m_identity->Release();
-  if (m_site != nullptr) m_site->Release();
-  if (m_window != nullptr) {
-    DropFocus(m_window);
-    DestroyWindow(m_window);
-  }
+void Win32WebView::Embed() {
+  if (!m_object.Took(CoCreateInstance(kWebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IOleObject),
+                                      m_object.OutVoid())))
+    return;
+  m_identity = m_object.As<IUnknown>();
+  if (m_identity) m_site->Attach(m_identity.Get());
+  m_object->SetClientSite(m_site.Get());
+  OleSetContainedObject(m_object.Get(), TRUE);
+  RECT rc{};
+  GetClientRect(m_window, &rc);
+  m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site.Get(), 0, m_window, &rc);
+  m_browser = m_object.As<IWebBrowser2>();
+}
+
+void Win32WebView::Unembed() {
+  if (!m_object) return;
+  if (m_browser) m_browser->Stop();
+  m_browser.Reset();
+  if (ComRef<IOleInPlaceObject> inPlace = m_object.As<IOleInPlaceObject>()) inPlace->InPlaceDeactivate();
+  m_object->Close(OLECLOSE_NOSAVE);
+  m_object->SetClientSite(nullptr);
+  m_object.Reset();
+  m_identity.Reset();
+}
+
+void Win32WebView::Advise(bool on) {
+  if (!m_object || (!on && m_cookie == 0)) return;
+  ComRef<IConnectionPointContainer> container = m_object.As<IConnectionPointContainer>();
+  ComRef<IConnectionPoint> point;
+  if (!container || !point.Took(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Out()))) return;
+  if (!on) point->Unadvise(std::exchange(m_cookie, 0));
+  else if (FAILED(point->Advise(static_cast<IDispatch*>(m_site.Get()), &m_cookie))) m_cookie = 0;
 }
 
 void Win32WebView::SetMuted(bool muted) {
@@ -175,17 +171,14 @@ void Win32WebView::Place(const Rect& rc, bool visible) {
   if (!visible) DropFocus(m_window);
   SetWindowPos(m_window, nullptr, rc.left, rc.top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-  IOleInPlaceObject* inPlace = nullptr;
-  if (m_object != nullptr &&
-      SUCCEEDED(m_object->QueryInterface(__uuidof(IOleInPlaceObject), reinterpret_cast<void**>(&inPlace)))) {
+  if (ComRef<IOleInPlaceObject> inPlace = m_object.As<IOleInPlaceObject>()) {
     RECT area{0, 0, width, height};
     inPlace->SetObjectRects(&area, &area);
-    inPlace->Release();
   }
 }
 
 void Win32WebView::Navigate(const std::u16string& url) {
-  if (m_browser == nullptr) return;
+  if (!m_browser) return;
   m_failedUrl.clear();
   BSTR address = NewBstr(url);
   VARIANT none;
@@ -195,55 +188,47 @@ void Win32WebView::Navigate(const std::u16string& url) {
 }
 
 std::u16string Win32WebView::DocumentUrl() {
-  if (m_browser == nullptr) return u"";
+  if (!m_browser) return u"";
   BSTR url = nullptr;
   if (FAILED(m_browser->get_LocationURL(&url))) return u"";
   return TakeBstr(url);
 }
 
-IDispatch* Win32WebView::Script() const {
+ComRef<IDispatch> Win32WebView::Script() const {
   // The control's error page is no site's document.
-  if (m_browser == nullptr || !m_failedUrl.empty()) return nullptr;
-  IDispatch* document = nullptr;
-  if (FAILED(m_browser->get_Document(&document)) || document == nullptr) return nullptr;
-  IHTMLDocument2* html = nullptr;
-  IDispatch* script = nullptr;
-  if (SUCCEEDED(document->QueryInterface(__uuidof(IHTMLDocument2), reinterpret_cast<void**>(&html)))) {
-    if (FAILED(html->get_Script(&script))) script = nullptr;
-    html->Release();
-  }
-  document->Release();
+  if (!m_browser || !m_failedUrl.empty()) return {};
+  ComRef<IDispatch> document;
+  if (!document.Took(m_browser->get_Document(document.Out()))) return {};
+  ComRef<IHTMLDocument2> html = document.As<IHTMLDocument2>();
+  ComRef<IDispatch> script;
+  if (!html || !script.Took(html->get_Script(script.Out()))) return {};
   return script;
 }
 
 bool Win32WebView::ScriptLookup(const std::u16string& name) {
-  IDispatch* script = Script();
-  if (script == nullptr) return false;
+  ComRef<IDispatch> script = Script();
+  if (!script) return false;
   std::u16string copy = name;
   LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(copy.data())};
   DISPID id = DISPID_UNKNOWN;
-  bool found = SUCCEEDED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id));
-  script->Release();
-  return found;
+  return SUCCEEDED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id));
 }
 
 void Win32WebView::CallFunction(const std::u16string& name, const std::vector<PageValue>& args) {
-  IDispatch* script = Script();
-  if (script == nullptr) return;
+  ComRef<IDispatch> script = Script();
+  if (!script) return;
   std::u16string copy = name;
   LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(copy.data())};
   DISPID id = DISPID_UNKNOWN;
-  if (SUCCEEDED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id))) {
-    std::vector<VARIANT> params(args.size());
-    for (size_t i = 0; i < args.size(); ++i)
-      Win32PageObject::ToVariant(args[i], m_site, &params[args.size() - 1 - i]);  // last first
-    DISPPARAMS dp{params.empty() ? nullptr : params.data(), nullptr, static_cast<UINT>(params.size()), 0};
-    // The page may call back into the layer, which may close this view:
-    // nothing of the view is touched after this.
-    script->Invoke(id, IID{}, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
-    for (VARIANT& v : params) VariantClear(&v);
-  }
-  script->Release();
+  if (FAILED(script->GetIDsOfNames(IID{}, names, 1, LOCALE_USER_DEFAULT, &id))) return;
+  std::vector<VARIANT> params(args.size());
+  for (size_t i = 0; i < args.size(); ++i)
+    Win32PageObject::ToVariant(args[i], m_site.Get(), &params[args.size() - 1 - i]);  // last first
+  DISPPARAMS dp{params.empty() ? nullptr : params.data(), nullptr, static_cast<UINT>(params.size()), 0};
+  // The page may call back into the layer, which may close this view:
+  // nothing of the view is touched after this.
+  script->Invoke(id, IID{}, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
+  for (VARIANT& v : params) VariantClear(&v);
 }
 
 Win32WebView* Win32WebView::Holding(HWND window) {
@@ -271,22 +256,14 @@ LRESULT CALLBACK Win32WebView::WindowProc(HWND hwnd, UINT message, WPARAM wParam
 }
 
 bool Win32WebView::TranslateAccelerator(MSG& msg) {
-  IOleInPlaceActiveObject* active = nullptr;
-  if (m_object == nullptr ||
-      FAILED(m_object->QueryInterface(__uuidof(IOleInPlaceActiveObject), reinterpret_cast<void**>(&active))))
-    return false;
-  bool taken = active->TranslateAccelerator(&msg) == S_OK;
-  active->Release();
-  return taken;
+  ComRef<IOleInPlaceActiveObject> active = m_object.As<IOleInPlaceActiveObject>();
+  return active && active->TranslateAccelerator(&msg) == S_OK;
 }
 
 bool Win32WebView::IsTopFrame(IUnknown* frame) const {
-  if (frame == nullptr || m_identity == nullptr) return false;
-  IUnknown* identity = nullptr;
-  if (FAILED(frame->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)))) return false;
-  bool top = identity == m_identity;
-  identity->Release();
-  return top;
+  if (frame == nullptr || !m_identity) return false;
+  ComRef<IUnknown> identity = ComRef<IUnknown>::Share(frame).As<IUnknown>();
+  return identity && identity.Get() == m_identity.Get();
 }
 
 void Win32WebView::OnBeforeNavigate2(IDispatch* frame, const std::u16string& url) {
@@ -308,30 +285,20 @@ HRESULT Win32WebView::OnPageCall(IServiceProvider* caller, unsigned object, cons
                                  const std::vector<PageValue>& args) {
   // Only a caller the script engine names: its window, and that window's document.
   if (caller == nullptr || !m_failedUrl.empty()) return E_ACCESSDENIED;
-  IHTMLWindow2* window = nullptr;
-  if (FAILED(caller->QueryService(__uuidof(IHTMLWindow2), __uuidof(IHTMLWindow2), reinterpret_cast<void**>(&window))) ||
-      window == nullptr)
+  ComRef<IHTMLWindow2> window;
+  if (!window.Took(caller->QueryService(__uuidof(IHTMLWindow2), __uuidof(IHTMLWindow2), window.OutVoid())))
     return E_ACCESSDENIED;
   std::u16string url;
-  IHTMLDocument2* document = nullptr;
-  if (SUCCEEDED(window->get_document(&document)) && document != nullptr) {
-    BSTR address = nullptr;
-    if (SUCCEEDED(document->get_URL(&address))) url = TakeBstr(address);
-    document->Release();
-  }
+  ComRef<IHTMLDocument2> document;
+  BSTR address = nullptr;
+  if (document.Took(window->get_document(document.Out())) && SUCCEEDED(document->get_URL(&address)))
+    url = TakeBstr(address);
   // The frame's own browser object is the control itself only in the top frame.
-  bool top = false;
-  IServiceProvider* services = nullptr;
-  if (SUCCEEDED(window->QueryInterface(__uuidof(IServiceProvider), reinterpret_cast<void**>(&services)))) {
-    IWebBrowser2* browser = nullptr;
-    if (SUCCEEDED(services->QueryService(__uuidof(IWebBrowserApp), __uuidof(IWebBrowser2), reinterpret_cast<void**>(&browser))) &&
-        browser != nullptr) {
-      top = IsTopFrame(browser);
-      browser->Release();
-    }
-    services->Release();
-  }
-  window->Release();
+  ComRef<IServiceProvider> services = window.As<IServiceProvider>();
+  ComRef<IWebBrowser2> browser;
+  bool top = services &&
+             browser.Took(services->QueryService(__uuidof(IWebBrowserApp), __uuidof(IWebBrowser2), browser.OutVoid())) &&
+             IsTopFrame(browser.Get());
   if (url.empty()) return E_ACCESSDENIED;
   m_events.OnPageCall(url, top, object, method, args);  // may close this view
   return S_OK;

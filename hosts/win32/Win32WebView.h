@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "Win32Api.h"
-#include "Win32Parts.h"
+#include "Win32BrowserSite.h"
+#include "Win32ComRef.h"
+#include "Win32Factories.h"
+#include "Win32PageKeys.h"
 #include "host/WebView.h"
 
 #include <ole2.h>
 #include <exdisp.h>
 
 namespace zhost {
-
-class Win32BrowserSite;
 
 class Win32WebView final : public WebView, public Win32PageKeys {
  public:
@@ -59,17 +60,26 @@ class Win32WebView final : public WebView, public Win32PageKeys {
   static LRESULT CALLBACK OnCallWndProc(int code, WPARAM wParam, LPARAM lParam);
   // The view whose window holds `window`, if any.
   static Win32WebView* Holding(HWND window);
+  // The view's child window, which the control fills, known to its surface
+  // and the focus hook; false when none. Unregister: no longer known.
+  bool MakeWindow();
+  void Unregister();
+  // The control, in place in the window; nothing when it cannot be made.
+  void Embed();
+  void Unembed();
+  // The control's events (DWebBrowserEvents2) to the site, or no longer.
+  void Advise(bool on);
   bool IsTopFrame(IUnknown* frame) const;
-  // The top-level document's script object (counted), or null.
-  IDispatch* Script() const;
+  // The top-level document's script object, or none.
+  ComRef<IDispatch> Script() const;
 
   Win32Surface& m_surface;
   WebViewEvents& m_events;
   HWND m_window = nullptr;  // the view's child window; the control fills it
-  Win32BrowserSite* m_site = nullptr;
-  IOleObject* m_object = nullptr;
-  IWebBrowser2* m_browser = nullptr;
-  IUnknown* m_identity = nullptr;  // the control's IUnknown, to tell its top frame from sub-frames
+  ComRef<Win32BrowserSite> m_site;
+  ComRef<IOleObject> m_object;
+  ComRef<IWebBrowser2> m_browser;
+  ComRef<IUnknown> m_identity;  // the control's IUnknown, to tell its top frame from sub-frames
   DWORD m_cookie = 0;              // of the event connection
   bool m_muted = false;            // asking the process's session for silence
   // The address of a top-level load that failed: the control shows its own

@@ -46,7 +46,6 @@ class Host {
   // Screen, pointer, fonts.
   virtual Rect ScreenRect() = 0;
   virtual Rect WorkArea() = 0;
-  virtual int FullScreenWidth() = 0;  // width of a full-screen client area
   virtual Point CursorPos() = 0;
   virtual void SetCursor(CursorShape shape) = 0;
   virtual FontMetrics MeasureFont(const FontSpec& font) = 0;

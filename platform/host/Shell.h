@@ -37,7 +37,10 @@ class Shell {
   // answers Ok when Ok is its only button, Cancel otherwise.
   virtual BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
                                BoxType type) = 0;
-  // Menu at a screen point; the chosen command, 0 when it closed without a choice.
+  // Menu at a screen point; the chosen command, 0 when it closed without a
+  // choice. After a TrayEvent::MenuWanted, the menu goes to the notification
+  // area that wanted it, which may answer with the command of an entry it
+  // showed before.
   virtual unsigned PopupMenu(Surface* owner, const std::vector<MenuItem>& items, Point screen) = 0;
   // Opens an address with the desktop's default handler.
   virtual bool OpenExternal(const std::u16string& address) = 0;

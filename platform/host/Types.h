@@ -61,7 +61,11 @@ enum class CursorShape { Arrow, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW };
 
 enum class MouseKind { Move, LeftDown, LeftUp, LeftDouble, RightDown, RightUp, Leave };
 
-enum class TrayEvent { LeftDown, LeftUp, LeftDouble, RightDown, RightUp, Move };
+// MenuWanted: a notification area that draws the icon's menu itself wants
+// the program's menu; the layer answers it as a right press, and the host
+// takes the menu call that follows (Shell::PopupMenu) for that notification
+// area instead of showing it.
+enum class TrayEvent { LeftDown, LeftUp, LeftDouble, RightDown, RightUp, Move, MenuWanted };
 
 struct BoxType {
   enum class Buttons { Ok, OkCancel, YesNo };

@@ -157,15 +157,14 @@ class WindowSystem final : public zhost::Loop {
   void ReleaseCapture();
   HWND Capture() const { return m_capture; }
 
-  // A file was deleted: when it lay in the web engine's disk cache, the
-  // engine's memory cache is dropped too once the current message is handled.
-  void NoteFileDeleted(const std::string& nativePath);
+  // `task` runs once the message being handled is done (at once between messages).
+  void AfterMessage(std::function<void()> task);
 
   // Painting: the target of the current BeginPaint.
   PaintTarget BeginPaintTarget(HWND hwnd);
 
   // What the host reports, by window (the peers pass it on).
-  void OnMouse(HWND top, zhost::MouseKind kind, POINT screen);
+  void OnMouse(zhost::MouseKind kind, POINT screen);
   bool OnKey(HWND top, HWND focusedBrowser, unsigned vk, bool down, bool repeat);
   void OnPaint(HWND top, zhost::Painter& painter, const RECT& damage);
   void OnSurfaceChanged(HWND top, const RECT& screenRect, zhost::SurfaceChange change);
@@ -197,7 +196,7 @@ class WindowSystem final : public zhost::Loop {
   POINT m_lastInputPoint{0, 0};
   std::vector<PaintTarget> m_paintStack;
   std::vector<CWnd*> m_deleteLater;
-  bool m_webCacheTouched = false;
+  std::vector<std::function<void()>> m_afterMessage;
 };
 
 }  // namespace zplat

@@ -72,7 +72,7 @@ Census TabShare(const CZimbrelDlg& dlg, const TabCost& cost) {
   return c;
 }
 
-TabCost MeasureTabCost(zhost::HeadlessHost& host) {
+TabCost MeasureTabCost(zhost::HeadlessDriver& host) {
   CZimbrelDlg dlg;
   dlg.Create(IDD_MAIN);
   host.Pump();

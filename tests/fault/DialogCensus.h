@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "app/ZimbrelDlg.h"
 
 namespace fault {
@@ -20,7 +20,7 @@ struct TabCost {
   size_t closeWindows = 0;  // the close button, on every tab but one opened into an empty strip
   size_t closeGdi = 0;
 };
-TabCost MeasureTabCost(zhost::HeadlessHost& host);
+TabCost MeasureTabCost(zhost::HeadlessDriver& host);
 
 struct Census {
   size_t windows = 0;

@@ -48,7 +48,7 @@ bool IsWebAddress(const std::u16string& address) {
 
 }  // namespace
 
-RandomSession::RandomSession(zhost::HeadlessHost& host, std::uint64_t seed) : m_host(host), m_rng(seed) {
+RandomSession::RandomSession(zhost::HeadlessDriver& host, std::uint64_t seed) : m_host(host), m_rng(seed) {
   // Weights in parts of ten thousand, roughly.
   m_events = {
       {2200, &RandomSession::MouseMove},     {900, &RandomSession::MouseDown},

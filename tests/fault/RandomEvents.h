@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DialogCensus.h"
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "app/ZimbrelDlg.h"
 
 namespace fault {
@@ -27,7 +27,7 @@ struct SessionStats {
 
 class RandomSession {
  public:
-  RandomSession(zhost::HeadlessHost& host, std::uint64_t seed);
+  RandomSession(zhost::HeadlessDriver& host, std::uint64_t seed);
   ~RandomSession();
   RandomSession(const RandomSession&) = delete;
   RandomSession& operator=(const RandomSession&) = delete;
@@ -97,7 +97,7 @@ class RandomSession {
   void CheckNewTabsAreWebAddresses(const TabsSeen& before, const char* by);
   std::string CheckCache();
 
-  zhost::HeadlessHost& m_host;
+  zhost::HeadlessDriver& m_host;
   std::mt19937_64 m_rng;
   std::vector<Weighted> m_events;
   int m_totalWeight = 0;

@@ -20,7 +20,7 @@
 
 #include "DialogCensus.h"
 #include "FuzzText.h"
-#include "HeadlessHost.h"
+#include "HeadlessDriver.h"
 #include "PortalConfig.h"
 #include "UrlOrigin.h"
 #include "controls/ExplorerWebeb.h"
@@ -51,7 +51,7 @@ bool IsWebAddress(const std::u16string& address) {
 
 class Session {
  public:
-  Session(zhost::HeadlessHost& host, const fault::TabCost& cost) : m_host(host), m_cost(cost) {
+  Session(zhost::HeadlessDriver& host, const fault::TabCost& cost) : m_host(host), m_cost(cost) {
     const std::u16string list = ZIMBREL_PORTAL_ORIGINS;
     for (size_t start = 0; start <= list.size();) {
       size_t end = std::min(list.find(u';', start), list.size());
@@ -293,7 +293,7 @@ class Session {
     m_host.Pump();
   }
 
-  zhost::HeadlessHost& m_host;
+  zhost::HeadlessDriver& m_host;
   const fault::TabCost& m_cost;
   std::unique_ptr<CZimbrelDlg> m_dlg;
   std::vector<std::u16string> m_trusted;
@@ -305,7 +305,7 @@ class Session {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static fault::TabCost cost = [] {
-    zhost::HeadlessHost host;
+    zhost::HeadlessDriver host;
     zhost::InstallHost(&host);
     fault::TabCost measured = fault::MeasureTabCost(host);
     zplat::WindowSystem::Get().Reset();
@@ -313,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return measured;
   }();
   {
-    zhost::HeadlessHost host;
+    zhost::HeadlessDriver host;
     zhost::InstallHost(&host);
     {
       Session session(host, cost);

@@ -23,14 +23,12 @@ GDBusInterfaceInfo* ApplicationInterface() {
 
 }  // namespace
 
-GtkActivation::GtkActivation(Activated activated)
-    : m_activated(std::move(activated)), m_cancel(g_cancellable_new()) {}
+GtkActivation::GtkActivation(GtkSessionBus& bus, Activated activated)
+    : m_bus(bus), m_activated(std::move(activated)) {}
 
 GtkActivation::~GtkActivation() {
+  m_bus.Forget(this);
   Release();
-  g_cancellable_cancel(m_cancel);
-  g_object_unref(m_cancel);
-  if (m_bus != nullptr) g_object_unref(m_bus);
 }
 
 void GtkActivation::Offer(bool offered) {
@@ -38,49 +36,35 @@ void GtkActivation::Offer(bool offered) {
   m_offered = offered;
   if (!offered) {
     Release();
-  } else if (m_bus != nullptr) {
+  } else if (m_bus.Connection() != nullptr) {
     Own();
   } else if (!m_connecting) {
     m_connecting = true;
-    g_bus_get(G_BUS_TYPE_SESSION, m_cancel, OnBusReady, this);
+    m_bus.Connect(this, [this](GDBusConnection* bus) {
+      m_connecting = false;
+      if (bus != nullptr && m_offered) Own();
+    });
   }
-}
-
-void GtkActivation::OnBusReady(GObject*, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &error);
-  if (bus == nullptr) {
-    bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (!cancelled) {
-      g_message("activation: no session bus (%s)", error->message);
-      static_cast<GtkActivation*>(data)->m_connecting = false;
-    }
-    g_error_free(error);
-    return;
-  }
-  auto* self = static_cast<GtkActivation*>(data);
-  self->m_bus = bus;
-  self->m_connecting = false;
-  if (self->m_offered) self->Own();
 }
 
 void GtkActivation::Own() {
   static const GDBusInterfaceVTable vtable{OnMethodCall, nullptr, nullptr, {}};
   GError* error = nullptr;
-  m_object = g_dbus_connection_register_object(m_bus, kPath, ApplicationInterface(), &vtable, this, nullptr, &error);
+  m_object = g_dbus_connection_register_object(m_bus.Connection(), kPath, ApplicationInterface(), &vtable, this,
+                                               nullptr, &error);
   if (m_object == 0) {
     g_message("activation: cannot export %s (%s)", kPath, error->message);
     g_error_free(error);
     return;
   }
   // Queued: a copy that holds the name now passes it on when it lets go.
-  m_owning = g_bus_own_name_on_connection(m_bus, kAppId, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
-                                          nullptr);
+  m_owning = g_bus_own_name_on_connection(m_bus.Connection(), kAppId, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
+                                          nullptr, nullptr);
 }
 
 void GtkActivation::Release() {
   if (m_owning != 0) g_bus_unown_name(m_owning);
-  if (m_object != 0) g_dbus_connection_unregister_object(m_bus, m_object);
+  if (m_object != 0) g_dbus_connection_unregister_object(m_bus.Connection(), m_object);
   m_owning = 0;
   m_object = 0;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <gio/gio.h>
+#include "GtkSessionBus.h"
 
 namespace zhost {
 
@@ -18,7 +18,7 @@ class GtkActivation {
   // caller passed on (empty when none).
   using Activated = std::function<void(const std::string& startupId)>;
 
-  explicit GtkActivation(Activated activated);
+  GtkActivation(GtkSessionBus& bus, Activated activated);
   ~GtkActivation();
   GtkActivation(const GtkActivation&) = delete;
   GtkActivation& operator=(const GtkActivation&) = delete;
@@ -36,13 +36,11 @@ class GtkActivation {
   void Own();
   void Release();
 
-  static void OnBusReady(GObject*, GAsyncResult* result, gpointer self);
   static void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                            GVariant* params, GDBusMethodInvocation* invocation, gpointer self);
 
+  GtkSessionBus& m_bus;
   Activated m_activated;
-  GCancellable* m_cancel = nullptr;
-  GDBusConnection* m_bus = nullptr;
   bool m_connecting = false;
   bool m_offered = false;
   guint m_object = 0;  // the exported object, 0 when none

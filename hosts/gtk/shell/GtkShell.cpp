@@ -4,7 +4,7 @@
 #include "GtkConvert.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
 #include "host/Text.h"
 
 namespace zhost {
@@ -174,6 +174,6 @@ std::u16string GtkShell::CacheFolder() {
   return folder.empty() ? std::u16string() : ModelPath(folder);
 }
 
-void GtkShell::DropWebMemoryCache() { m_webViews.DropMemoryCache(); }
+void GtkShell::DropWebMemoryCache() { m_webEngine.DropMemoryCache(); }
 
 }  // namespace zhost

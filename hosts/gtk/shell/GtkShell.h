@@ -13,11 +13,11 @@
 namespace zhost {
 
 class GtkTray;
-class GtkWebViews;
+class GtkWebEngine;
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(GtkTray& tray, GtkWebViews& webViews) : m_tray(tray), m_webViews(webViews) {}
+  GtkShell(GtkTray& tray, GtkWebEngine& webEngine) : m_tray(tray), m_webEngine(webEngine) {}
   void SetLoop(Loop* loop) { m_loop = loop; }
 
   BoxAnswer MessageBox(Surface* owner, const std::u16string& text, const std::u16string& caption,
@@ -51,7 +51,7 @@ class GtkShell final : public Shell {
   static void OnDeactivate(GtkMenuShell*, gpointer run);
 
   GtkTray& m_tray;
-  GtkWebViews& m_webViews;
+  GtkWebEngine& m_webEngine;
   Loop* m_loop = nullptr;
 };
 

@@ -135,123 +135,140 @@ GVariant* GtkTrayMenu::OnGetProperty(GDBusConnection*, const gchar*, const gchar
   return nullptr;
 }
 
-// `arrived`: the call is new; false when it waited for the layer's entries,
-// which it now gets.
+// One handler per method, named after it. `revision` is the layout's when
+// the call came; `arrived`: the call is new, false when it waited for the
+// layer's entries, which it now gets.
+const GtkTrayMenu::Handler* GtkTrayMenu::HandlerOf(const std::string& method) {
+  static const std::pair<const char*, Handler> kHandlers[] = {
+      {"Event", &GtkTrayMenu::Event},
+      {"EventGroup", &GtkTrayMenu::EventGroup},
+      {"GetLayout", &GtkTrayMenu::GetLayout},
+      {"GetGroupProperties", &GtkTrayMenu::GetGroupProperties},
+      {"GetProperty", &GtkTrayMenu::GetProperty},
+      {"AboutToShow", &GtkTrayMenu::AboutToShow},
+      {"AboutToShowGroup", &GtkTrayMenu::AboutToShowGroup},
+  };
+  for (const auto& [name, handler] : kHandlers)
+    if (method == name) return &handler;
+  return nullptr;
+}
+
 void GtkTrayMenu::Handle(GDBusMethodInvocation* call, guint32 revision, bool arrived) {
   const std::string method = g_dbus_method_invocation_get_method_name(call);
-  GVariant* params = g_dbus_method_invocation_get_parameters(call);
+  const Handler* handler = HandlerOf(method);
+  if (handler == nullptr)
+    return g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
+                                                 method.c_str());
+  (this->**handler)(call, g_dbus_method_invocation_get_parameters(call), revision, arrived);
+}
 
-  if (method == "Event") {
+void GtkTrayMenu::Event(GDBusMethodInvocation* call, GVariant* params, guint32, bool) {
+  gint32 id = 0;
+  const gchar* event = nullptr;
+  g_variant_get_child(params, 0, "i", &id);
+  g_variant_get_child(params, 1, "&s", &event);
+  if (!IsEvent(event)) return Refuse(call, std::string("no event ") + event);
+  if (!Known(id)) return Refuse(call, NoItem(id));
+  g_dbus_method_invocation_return_value(call, nullptr);
+  if (std::strcmp(event, "clicked") == 0) Choose(id);
+}
+
+void GtkTrayMenu::EventGroup(GDBusMethodInvocation* call, GVariant* params, guint32, bool) {
+  GVariant* events = g_variant_get_child_value(params, 0);
+  GVariantBuilder errors;
+  g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+  std::vector<gint32> clicked;
+  gsize n = g_variant_n_children(events), refused = 0;
+  for (gsize i = 0; i < n; ++i) {
     gint32 id = 0;
     const gchar* event = nullptr;
-    g_variant_get_child(params, 0, "i", &id);
-    g_variant_get_child(params, 1, "&s", &event);
-    if (!IsEvent(event)) return Refuse(call, std::string("no event ") + event);
-    if (!Known(id)) return Refuse(call, NoItem(id));
-    g_dbus_method_invocation_return_value(call, nullptr);
-    if (std::strcmp(event, "clicked") == 0) Choose(id);
-    return;
-  }
-  if (method == "EventGroup") {
-    GVariant* events = g_variant_get_child_value(params, 0);
-    GVariantBuilder errors;
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    std::vector<gint32> clicked;
-    gsize n = g_variant_n_children(events), refused = 0;
-    for (gsize i = 0; i < n; ++i) {
-      gint32 id = 0;
-      const gchar* event = nullptr;
-      g_variant_get_child(events, i, "(i&svu)", &id, &event, nullptr, nullptr);
-      if (!IsEvent(event) || !Known(id)) {
-        g_variant_builder_add(&errors, "i", id);
-        ++refused;
-      } else if (std::strcmp(event, "clicked") == 0) {
-        clicked.push_back(id);
-      }
+    g_variant_get_child(events, i, "(i&svu)", &id, &event, nullptr, nullptr);
+    if (!IsEvent(event) || !Known(id)) {
+      g_variant_builder_add(&errors, "i", id);
+      ++refused;
+    } else if (std::strcmp(event, "clicked") == 0) {
+      clicked.push_back(id);
     }
-    g_variant_unref(events);
-    // The protocol's rule: an error when not one of the events was taken.
-    if (n > 0 && refused == n) {
-      g_variant_builder_clear(&errors);
-      return Refuse(call, "no event of the group names a menu item");
-    }
-    g_dbus_method_invocation_return_value(call, g_variant_new("(ai)", &errors));
-    for (gint32 id : clicked) Choose(id);
-    return;
   }
-  if (method == "GetLayout") {
-    gint32 parent = 0, depth = 0;
-    g_variant_get_child(params, 0, "i", &parent);
-    g_variant_get_child(params, 1, "i", &depth);
-    if (depth < -1) return Refuse(call, "recursionDepth below -1");
-    if (!Known(parent)) return Refuse(call, NoItem(parent));
-    if (Wait(call, revision, false)) return;
-    GVariant* names = g_variant_get_child_value(params, 2);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(u@(ia{sv}av))", m_revision,
-                                                              Layout(parent, depth, names)));
-    g_variant_unref(names);
-    return;
+  g_variant_unref(events);
+  // The protocol's rule: an error when not one of the events was taken.
+  if (n > 0 && refused == n) {
+    g_variant_builder_clear(&errors);
+    return Refuse(call, "no event of the group names a menu item");
   }
-  if (method == "GetGroupProperties") {
-    if (Wait(call, revision, false)) return;
-    GVariant* idList = g_variant_get_child_value(params, 0);
-    GVariant* names = g_variant_get_child_value(params, 1);
-    std::vector<gint32> ids = Ids(idList);
-    if (ids.empty()) {  // all of them
-      ids.push_back(0);
-      for (const Entry& entry : m_entries) ids.push_back(entry.id);
-    }
-    GVariantBuilder found;
-    g_variant_builder_init(&found, G_VARIANT_TYPE("a(ia{sv})"));
-    for (gint32 id : ids)  // unknown ones are left out, as the protocol says
-      if (Known(id)) g_variant_builder_add(&found, "(i@a{sv})", id, Properties(id, names));
-    g_variant_unref(idList);
-    g_variant_unref(names);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(a(ia{sv}))", &found));
-    return;
+  g_dbus_method_invocation_return_value(call, g_variant_new("(ai)", &errors));
+  for (gint32 id : clicked) Choose(id);
+}
+
+void GtkTrayMenu::GetLayout(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool) {
+  gint32 parent = 0, depth = 0;
+  g_variant_get_child(params, 0, "i", &parent);
+  g_variant_get_child(params, 1, "i", &depth);
+  if (depth < -1) return Refuse(call, "recursionDepth below -1");
+  if (!Known(parent)) return Refuse(call, NoItem(parent));
+  if (Wait(call, revision, false)) return;
+  GVariant* names = g_variant_get_child_value(params, 2);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(u@(ia{sv}av))", m_revision,
+                                                            Layout(parent, depth, names)));
+  g_variant_unref(names);
+}
+
+void GtkTrayMenu::GetGroupProperties(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool) {
+  if (Wait(call, revision, false)) return;
+  GVariant* idList = g_variant_get_child_value(params, 0);
+  GVariant* names = g_variant_get_child_value(params, 1);
+  std::vector<gint32> ids = Ids(idList);
+  if (ids.empty()) {  // all of them
+    ids.push_back(0);
+    for (const Entry& entry : m_entries) ids.push_back(entry.id);
   }
-  if (method == "GetProperty") {
-    gint32 id = 0;
-    const gchar* name = nullptr;
-    g_variant_get(params, "(i&s)", &id, &name);
-    if (!Known(id)) return Refuse(call, NoItem(id));
-    if (Wait(call, revision, false)) return;
-    GVariant* all = g_variant_ref_sink(Properties(id, nullptr));
-    GVariant* value = g_variant_lookup_value(all, name, nullptr);
-    g_variant_unref(all);
-    if (value == nullptr) return Refuse(call, NoItem(id) + " with the property " + name);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value));
-    g_variant_unref(value);
-    return;
-  }
-  if (method == "AboutToShow") {
-    gint32 id = 0;
-    g_variant_get(params, "(i)", &id);
-    if (!Known(id)) return Refuse(call, NoItem(id));
-    // Only the root has entries that may change.
-    if (id == 0 && Wait(call, revision, arrived)) return;
-    g_dbus_method_invocation_return_value(call, g_variant_new("(b)", id == 0 && m_revision != revision));
-    return;
-  }
-  if (method == "AboutToShowGroup") {
-    GVariant* idList = g_variant_get_child_value(params, 0);
-    std::vector<gint32> ids = Ids(idList);
-    g_variant_unref(idList);
-    if (!ids.empty() && std::none_of(ids.begin(), ids.end(), [this](gint32 id) { return Known(id); }))
-      return Refuse(call, "no id of the group names a menu item");
-    bool root = std::find(ids.begin(), ids.end(), 0) != ids.end();
-    if (root && Wait(call, revision, arrived)) return;
-    GVariantBuilder updates, errors;
-    g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    if (root && m_revision != revision) g_variant_builder_add(&updates, "i", 0);
-    for (gint32 id : ids)
-      if (!Known(id)) g_variant_builder_add(&errors, "i", id);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(aiai)", &updates, &errors));
-    return;
-  }
-  g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
-                                        method.c_str());
+  GVariantBuilder found;
+  g_variant_builder_init(&found, G_VARIANT_TYPE("a(ia{sv})"));
+  for (gint32 id : ids)  // unknown ones are left out, as the protocol says
+    if (Known(id)) g_variant_builder_add(&found, "(i@a{sv})", id, Properties(id, names));
+  g_variant_unref(idList);
+  g_variant_unref(names);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(a(ia{sv}))", &found));
+}
+
+void GtkTrayMenu::GetProperty(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool) {
+  gint32 id = 0;
+  const gchar* name = nullptr;
+  g_variant_get(params, "(i&s)", &id, &name);
+  if (!Known(id)) return Refuse(call, NoItem(id));
+  if (Wait(call, revision, false)) return;
+  GVariant* all = g_variant_ref_sink(Properties(id, nullptr));
+  GVariant* value = g_variant_lookup_value(all, name, nullptr);
+  g_variant_unref(all);
+  if (value == nullptr) return Refuse(call, NoItem(id) + " with the property " + name);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value));
+  g_variant_unref(value);
+}
+
+void GtkTrayMenu::AboutToShow(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived) {
+  gint32 id = 0;
+  g_variant_get(params, "(i)", &id);
+  if (!Known(id)) return Refuse(call, NoItem(id));
+  // Only the root has entries that may change.
+  if (id == 0 && Wait(call, revision, arrived)) return;
+  g_dbus_method_invocation_return_value(call, g_variant_new("(b)", id == 0 && m_revision != revision));
+}
+
+void GtkTrayMenu::AboutToShowGroup(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived) {
+  GVariant* idList = g_variant_get_child_value(params, 0);
+  std::vector<gint32> ids = Ids(idList);
+  g_variant_unref(idList);
+  if (!ids.empty() && std::none_of(ids.begin(), ids.end(), [this](gint32 id) { return Known(id); }))
+    return Refuse(call, "no id of the group names a menu item");
+  bool root = std::find(ids.begin(), ids.end(), 0) != ids.end();
+  if (root && Wait(call, revision, arrived)) return;
+  GVariantBuilder updates, errors;
+  g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
+  g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+  if (root && m_revision != revision) g_variant_builder_add(&updates, "i", 0);
+  for (gint32 id : ids)
+    if (!Known(id)) g_variant_builder_add(&errors, "i", id);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(aiai)", &updates, &errors));
 }
 
 // `refresh`: the layer is asked even when its entries are known.

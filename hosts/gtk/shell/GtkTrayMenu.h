@@ -45,6 +45,16 @@ class GtkTrayMenu {
   };
 
   void Handle(GDBusMethodInvocation* call, guint32 revision, bool arrived);
+  using Handler = void (GtkTrayMenu::*)(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  static const Handler* HandlerOf(const std::string& method);
+  // The methods of com.canonical.dbusmenu.
+  void Event(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void EventGroup(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void GetLayout(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void GetGroupProperties(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void GetProperty(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void AboutToShow(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
+  void AboutToShowGroup(GDBusMethodInvocation* call, GVariant* params, guint32 revision, bool arrived);
   // The entries of the layer are needed to answer `call`: true when it waits.
   bool Wait(GDBusMethodInvocation* call, guint32 revision, bool refresh);
   void AskLayer();

@@ -6,17 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "TrayLook.h"
 #include "host/Host.h"
 
 #include <gtk/gtk.h>
 
 namespace zhost {
-
-// What an icon shows.
-struct TrayLook {
-  std::u16string tip;
-  PicturePtr icon;
-};
 
 class GtkTrayXEmbed {
  public:

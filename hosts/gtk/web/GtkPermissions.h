@@ -3,7 +3,7 @@
 // camera, microphone, device lists, clipboard reads, storage access and
 // whatever else a page requests are refused; pointer lock is granted, for
 // games. Sound plays without a gesture (the views' autoplay policy and the
-// shared settings, see GtkWebViews).
+// shared settings, see GtkWebEngine).
 #pragma once
 
 #include <webkit2/webkit2.h>

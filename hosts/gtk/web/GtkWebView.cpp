@@ -9,7 +9,7 @@
 #include "GtkScriptDialogs.h"
 #include "GtkScriptBridge.h"
 #include "GtkSurface.h"
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
 #include "UrlOrigin.h"
 
 namespace zhost {
@@ -33,7 +33,7 @@ constexpr const char* kFrameScript =
 
 }  // namespace
 
-GtkWebView::GtkWebView(GtkWebViews& engine, GtkSurface& surface, WebViewEvents& events)
+GtkWebView::GtkWebView(GtkWebEngine& engine, GtkSurface& surface, WebViewEvents& events)
     : m_engine(engine), m_surface(surface), m_events(events) {
   m_engine.m_views.push_back(this);
 }

@@ -17,11 +17,11 @@ namespace zhost {
 class GtkPageKeys;
 class GtkScriptDialogs;
 class GtkSurface;
-class GtkWebViews;
+class GtkWebEngine;
 
 class GtkWebView final : public WebView {
  public:
-  GtkWebView(GtkWebViews& engine, GtkSurface& surface, WebViewEvents& events);
+  GtkWebView(GtkWebEngine& engine, GtkSurface& surface, WebViewEvents& events);
   ~GtkWebView() override;
   GtkWebView(const GtkWebView&) = delete;
   GtkWebView& operator=(const GtkWebView&) = delete;
@@ -38,7 +38,6 @@ class GtkWebView final : public WebView {
 
   // The origin of the first address, and whether the view still shows it.
   bool ShowsOrigin(const std::u16string& origin) const;
-  WebKitWebView* Widget() const { return m_widget; }
 
  private:
   void Realize(const std::u16string& url);
@@ -56,7 +55,7 @@ class GtkWebView final : public WebView {
   static void OnBridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean OnRetry(gpointer self);
 
-  GtkWebViews& m_engine;
+  GtkWebEngine& m_engine;
   GtkSurface& m_surface;
   WebViewEvents& m_events;
   WebKitWebView* m_widget = nullptr;

@@ -1,6 +1,5 @@
-// Which top-level window shows at a screen point, and whether a window
-// manager minimizes, asked of the X server: kept apart because Xlib's macros
-// clash with the boundary's names.
+// Which top-level window shows at a screen point, asked of the X server: kept
+// apart because Xlib's macros clash with the boundary's names.
 #pragma once
 
 #include <optional>
@@ -18,9 +17,5 @@ std::optional<unsigned long> TopmostOnRootAt(GdkDisplay* display, Point screen);
 // The child of the root window that holds `window`: its frame when a window
 // manager reparents it; 0 when unknown.
 unsigned long FrameOnRoot(GdkWindow* window);
-// Whether a window minimized on the display can be brought back: on X11 only
-// where a window manager minimizes (without one, a minimized window stays as
-// it is); true on other displays, whose compositor does it.
-bool DesktopMinimizes(GdkDisplay* display);
 
 }  // namespace zhost

@@ -18,19 +18,9 @@ namespace zhost {
 
 namespace {
 
-// How long the window manager may take to carry out a placement request.
-constexpr guint kSettleMs = 250;
-// Key events remembered to recognise the copies WebKit hands back: more than
-// a page's answer can lag behind, even under auto-repeat.
-constexpr size_t kRecentKeys = 64;
-
 Point RootPoint(double x, double y) {
   return Point{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y))};
 }
-
-int Width(const Rect& r) { return std::max<int>(1, r.right - r.left); }
-int Height(const Rect& r) { return std::max<int>(1, r.bottom - r.top); }
-bool SameSize(const Rect& a, const Rect& b) { return Width(a) == Width(b) && Height(a) == Height(b); }
 
 GdkWindowEdge EdgeOf(ResizeEdge edge) {
   switch (edge) {
@@ -49,10 +39,12 @@ GdkWindowEdge EdgeOf(ResizeEdge edge) {
 }  // namespace
 
 GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry)
-    : m_host(host), m_events(events), m_taskbarEntry(taskbarEntry) {
+    : m_host(host), m_events(events) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GdkDisplay* display = gtk_widget_get_display(m_window);
-  m_wayland = display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+  // Chosen once: everything that differs between the two is the placement's.
+  bool wayland = display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+  WindowSystem system = wayland ? WindowSystem::Wayland : WindowSystem::X11;
   g_object_ref_sink(m_window);  // ours until the destructor, whatever GTK does
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), taskbarEntry ? FALSE : TRUE);
@@ -68,18 +60,17 @@ GtkSurface::GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenR
   gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
   gtk_widget_show_all(m_overlay);
   m_fullscreen = std::make_unique<GtkFullscreen>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
+  m_placement = Placement::Make(system, *this, m_host.Stranded(), screenRect, taskbarEntry);
   Wire();
-  m_requested = m_actual = screenRect;
-  int width = std::max<int>(1, screenRect.right - screenRect.left);
-  int height = std::max<int>(1, screenRect.bottom - screenRect.top);
-  gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
+  gtk_window_set_default_size(GTK_WINDOW(m_window), WidthOf(screenRect), HeightOf(screenRect));
   gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
   m_host.Attach(this);
 }
 
 GtkSurface::~GtkSurface() {
   m_host.Detach(this);
-  if (m_settleSource != 0) g_source_remove(m_settleSource);
+  m_placement.reset();
+  StopSettle();
   if (m_afterPaint != 0)
     g_signal_handler_disconnect(gdk_window_get_frame_clock(gtk_widget_get_window(m_window)), m_afterPaint);
   g_signal_handlers_disconnect_by_data(m_window, this);
@@ -106,140 +97,38 @@ void GtkSurface::Wire() {
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
 }
 
-// ---- Placement and state ----
-//
-// On X11 the window manager carries out the layer's requests as asked. A
-// Wayland client cannot place itself, so there the layer's intent is mapped
-// onto xdg_toplevel and the layer is told what really happened:
-// - Position: none is ever known. The window lies at (0, 0) in its own
-//   coordinates, as every configure reports it; input comes in those same
-//   surface-relative coordinates, so the layer's picture stays consistent.
-// - Moves: a request that changes only the place is a no-op; a new size is
-//   asked for with the place left to the compositor. When the window ends up
-//   elsewhere than asked (at (0, 0)), the layer is told after kSettleMs.
-// - Maximize (the maximize button's move to the work area): the compositor's
-//   maximize. Requests are not sized while the layer or the compositor has
-//   the window maximized; the
-//   configure events' sizes reach the layer, so its chrome and its restore
-//   picture follow the compositor, and that size is the work area from then
-//   on (GDK knows no panels on Wayland).
-// - Restore from maximized: unmaximize, then the layer's earlier size.
-// - Minimize: xdg_toplevel.set_minimized. The protocol cannot un-minimize,
-//   so a restore maps the surface anew at the size it had; nor can a surface
-//   be mapped minimized, so a hidden window to be shown minimized is mapped
-//   and then minimized. The compositor
-//   tells nobody of a minimize; a window the layer minimized that loses the
-//   keyboard and gets it back was restored by the desktop (its dock, task
-//   list or window switcher), and the layer is told so.
-// - Interactive moves and resizes: xdg_toplevel.move and .resize, as on X11.
+// ---- Placement and state: the placement object's, carried out here ----
 
-void GtkSurface::Place(const Rect& screenRect) {
-  // The layer echoes what it was told; only real changes go to the window.
-  bool same = screenRect == m_requested && (m_inFlight || screenRect == m_actual);
-  m_requested = screenRect;
-  // A fullscreen page keeps the window: the place waits for its end.
-  if (same || m_fullscreen->Page() != nullptr) return;
-  MoveTo(screenRect);
+void GtkSurface::Place(const Rect& screenRect) { m_placement->Place(screenRect); }
+
+void GtkSurface::Show(SurfaceState state) { m_placement->Show(state); }
+
+void GtkSurface::Move(Point screen) { gtk_window_move(GTK_WINDOW(m_window), screen.x, screen.y); }
+
+void GtkSurface::Resize(int width, int height) { gtk_window_resize(GTK_WINDOW(m_window), width, height); }
+
+void GtkSurface::ResizeNow(int width, int height) {
+  gdk_window_resize(gtk_widget_get_window(m_window), width, height);
 }
 
-void GtkSurface::MoveTo(const Rect& screenRect) {
-  if (!m_wayland) {
-    gtk_window_move(GTK_WINDOW(m_window), screenRect.left, screenRect.top);
-    gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
-  } else if (m_state != SurfaceState::Maximized && !Maximized() && !SameSize(screenRect, m_actual)) {
-    gtk_window_resize(GTK_WINDOW(m_window), Width(screenRect), Height(screenRect));
-  }
-  Expect();
-}
-
-void GtkSurface::Show(SurfaceState state) {
-  m_hidden = state == SurfaceState::Hidden;
-  m_shownOnce = m_shownOnce || !m_hidden;
-  // Hidden with no notification area, a window is lost to the user unless
-  // the desktop shows it minimized (the taskbar, the dock, Alt+Tab).
-  if (Stranded() && m_host.DesktopMinimizes()) state = SurfaceState::Minimized;
-  m_host.StrandedChanged();
-  if (state == SurfaceState::Hidden || state == SurfaceState::Minimized) EndFullscreen(true);
-  SurfaceState before = m_state;
-  m_state = state;
-  GtkWindow* window = GTK_WINDOW(m_window);
-  switch (state) {
-    case SurfaceState::Hidden:
-      gtk_widget_hide(m_window);
-      // Mapped as a normal window when shown again, not minimized as it may have been.
-      if (before == SurfaceState::Minimized) gtk_window_deiconify(window);
-      return;
-    case SurfaceState::Minimized:
-      m_focusedSinceMinimized = true;
-      if (m_wayland && !gtk_widget_get_mapped(m_window)) {
-        MinimizeAnew();
-      } else {
-        gtk_window_iconify(window);
-        gtk_widget_show(m_window);
-      }
-      m_host.ApplyCursor(*this);
-      return;
-    case SurfaceState::Normal:
-    case SurfaceState::Maximized:
-      if (m_wayland) {
-        ShowOnWayland(before);
-      } else if (before == SurfaceState::Hidden) {
-        // Maximized is the layer's own placement on the work area: no window-manager maximize.
-        gtk_window_move(window, m_requested.left, m_requested.top);
-        // A page may have left fullscreen as the window hid: its size too.
-        gtk_window_resize(window, Width(m_requested), Height(m_requested));
-        gtk_widget_show(m_window);
-        gtk_window_present(window);
-      } else {
-        gtk_widget_show(m_window);
-        gtk_window_deiconify(window);
-      }
-      m_host.ApplyCursor(*this);  // its GDK window exists once shown
-      return;
-  }
-}
-
-bool GtkSurface::Stranded() const { return m_hidden && m_shownOnce && m_taskbarEntry && !m_host.TrayShown(); }
-
-void GtkSurface::FollowTray() {
-  if (m_hidden) Show(SurfaceState::Hidden);
-}
-
-void GtkSurface::BringBack(const std::string& startupId) {
-  if (!startupId.empty()) gtk_window_set_startup_id(GTK_WINDOW(m_window), startupId.c_str());
-  std::weak_ptr<bool> alive = m_alive;
-  // As if the user had restored it: the layer shows it again.
-  Report(SurfaceChange::Restored);
-  if (alive.expired() || m_hidden) return;
-  gtk_window_present(GTK_WINDOW(m_window));
-}
-
-void GtkSurface::ShowOnWayland(SurfaceState before) {
-  GtkWindow* window = GTK_WINDOW(m_window);
-  bool mapped = before != SurfaceState::Hidden && before != SurfaceState::Minimized;
-  // Nothing un-minimizes a mapped toplevel: it is mapped anew.
-  if (before == SurfaceState::Minimized) gtk_widget_hide(m_window);
-  bool maximized = Maximized();
-  if (m_state == SurfaceState::Maximized && !maximized) gtk_window_maximize(window);
-  if (m_state == SurfaceState::Normal && maximized) gtk_window_unmaximize(window);
-  if (mapped) return;
+void GtkSurface::Map() {
   gtk_widget_show(m_window);
-  gtk_window_present(window);
-  // GDK maps a toplevel anew at a size it kept from before (its first one,
-  // or the one before a maximize), not at the one the user gave it since:
-  // the layer's size is asked for again once the compositor has configured
-  // it, of GDK itself (GTK asked for that size already and would not again).
-  m_remapped = m_state == SurfaceState::Normal;
-  if (m_remapped) Expect();
+  m_host.ApplyCursor(*this);  // its GDK window exists once shown
 }
 
-void GtkSurface::MinimizeAnew() {
-  // A surface is never mapped minimized, and the compositor maps it at its
-  // first frame whatever it was asked before: mapped at the layer's size as
-  // when shown, then minimized once that frame is in (OnAfterPaint).
-  gtk_widget_show(m_window);
-  m_remapped = !Maximized();
-  if (m_remapped) Expect();
+void GtkSurface::Unmap() { gtk_widget_hide(m_window); }
+
+void GtkSurface::Present() { gtk_window_present(GTK_WINDOW(m_window)); }
+
+void GtkSurface::Iconify() { gtk_window_iconify(GTK_WINDOW(m_window)); }
+
+void GtkSurface::Deiconify() { gtk_window_deiconify(GTK_WINDOW(m_window)); }
+
+void GtkSurface::Maximize() { gtk_window_maximize(GTK_WINDOW(m_window)); }
+
+void GtkSurface::Unmaximize() { gtk_window_unmaximize(GTK_WINDOW(m_window)); }
+
+void GtkSurface::AwaitFirstFrame() {
   GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(m_window));
   if (m_afterPaint == 0 && clock != nullptr)
     m_afterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), this);
@@ -249,64 +138,44 @@ void GtkSurface::OnAfterPaint(GdkFrameClock* clock, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
   // After GDK's own handler, which has committed the frame.
   g_signal_handler_disconnect(clock, std::exchange(s->m_afterPaint, 0));
-  if (s->m_state == SurfaceState::Minimized) gtk_window_iconify(GTK_WINDOW(s->m_window));
+  s->m_placement->FirstFrame();
 }
 
-void GtkSurface::Expect() {
-  m_inFlight = true;
-  if (m_settleSource != 0) g_source_remove(m_settleSource);
-  m_settleSource = g_timeout_add(kSettleMs, OnSettled, this);
+void GtkSurface::Settle(unsigned ms) {
+  StopSettle();
+  m_settleSource = g_timeout_add(ms, OnSettled, this);
 }
+
+void GtkSurface::StopSettle() {
+  if (m_settleSource != 0) g_source_remove(std::exchange(m_settleSource, 0));
+}
+
+gboolean GtkSurface::OnSettled(gpointer self) {
+  auto* s = static_cast<GtkSurface*>(self);
+  s->m_settleSource = 0;
+  s->m_placement->Settled();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkSurface::SetStartupId(const std::string& id) { gtk_window_set_startup_id(GTK_WINDOW(m_window), id.c_str()); }
+
+bool GtkSurface::Mapped() const { return gtk_widget_get_mapped(m_window); }
 
 bool GtkSurface::Maximized() const {
   GdkWindow* own = gtk_widget_get_window(m_window);
   return own != nullptr && (gdk_window_get_state(own) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
 }
 
-void GtkSurface::Report(SurfaceChange change) {
-  m_requested = m_actual;
-  m_events.OnChanged(m_actual, change);
-}
+void GtkSurface::SetWorkArea(const Rect& rect) { m_host.SetWorkArea(rect); }
 
 gboolean GtkSurface::OnConfigureEvent(GtkWidget*, GdkEventConfigure* event, gpointer self) {
-  auto* s = static_cast<GtkSurface*>(self);
-  // A Wayland window has no place but its own origin.
-  if (s->m_wayland) s->m_actual = RectOf(0, 0, event->width, event->height);
-  else s->m_actual = RectOf(event->x, event->y, event->width, event->height);
-  if (s->m_fullscreen->Page() != nullptr) return FALSE;  // the screen, never the layer's business
-  if (s->m_wayland && s->m_state == SurfaceState::Maximized && s->Maximized()) s->m_host.SetWorkArea(s->m_actual);
-  if (std::exchange(s->m_remapped, false) && !SameSize(s->m_actual, s->m_requested))
-    gdk_window_resize(gtk_widget_get_window(s->m_window), Width(s->m_requested), Height(s->m_requested));
-  if (s->m_inFlight) {
-    // Our own request, perhaps only half carried out yet: never reported.
-    if (s->m_actual == s->m_requested) {
-      s->m_inFlight = false;
-      if (s->m_settleSource != 0) g_source_remove(std::exchange(s->m_settleSource, 0));
-    }
-  } else if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) {
-    s->Report(SurfaceChange::Placed);
-  }
+  static_cast<GtkSurface*>(self)->m_placement->Configured(RectOf(event->x, event->y, event->width, event->height));
   return FALSE;
 }
 
-gboolean GtkSurface::OnSettled(gpointer self) {
-  // The window manager placed the window elsewhere than asked: tell the layer.
-  auto* s = static_cast<GtkSurface*>(self);
-  s->m_settleSource = 0;
-  s->m_inFlight = false;
-  if (s->m_fullscreen->Page() != nullptr) return G_SOURCE_REMOVE;
-  if (!(s->m_actual == s->m_requested) && s->m_state != SurfaceState::Hidden) s->Report(SurfaceChange::Placed);
-  return G_SOURCE_REMOVE;
-}
-
 gboolean GtkSurface::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-  auto* s = static_cast<GtkSurface*>(self);
-  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0 || s->m_state == SurfaceState::Hidden) return FALSE;
-  bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-  if (iconified) s->EndFullscreen(true);
-  // Only what the user or the window manager did; the layer knows its own requests.
-  if (iconified != (s->m_state == SurfaceState::Minimized))
-    s->Report(iconified ? SurfaceChange::Minimized : SurfaceChange::Restored);
+  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0) return FALSE;
+  static_cast<GtkSurface*>(self)->m_placement->Iconified((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
   return FALSE;
 }
 
@@ -445,16 +314,11 @@ gboolean GtkSurface::OnKeyReleaseEvent(GtkWidget*, GdkEventKey* event, gpointer 
 }
 
 bool GtkSurface::Key(GdkEventKey* event, bool down) {
-  KeyStamp stamp{event->type, event->time, event->hardware_keycode, event->state};
   // The copy WebKit sends back after its page ignored the key: already
   // delivered once. Passed on, so the view finishes its own handling.
-  if (std::find(m_recentKeys.begin(), m_recentKeys.end(), stamp) != m_recentKeys.end()) return false;
-  m_recentKeys.push_back(stamp);
-  if (m_recentKeys.size() > kRecentKeys) m_recentKeys.pop_front();
+  if (!m_keys.First(event)) return false;
   unsigned vk = VirtualKeyOf(event);
-  bool repeat = false;
-  if (down) repeat = !m_keysDown.insert(vk).second;
-  else m_keysDown.erase(vk);
+  bool repeat = m_keys.Repeat(vk, down);
   const Child* page = FocusedChild();
   if (page == nullptr) return m_events.OnKey(vk, down, repeat);
   std::weak_ptr<bool> alive = m_alive;
@@ -468,20 +332,13 @@ bool GtkSurface::Key(GdkEventKey* event, bool down) {
 
 gboolean GtkSurface::OnFocusOutEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
   auto* s = static_cast<GtkSurface*>(self);
-  // Keys released while another window has the focus are never seen.
-  s->m_keysDown.clear();
-  if (s->m_state == SurfaceState::Minimized) s->m_focusedSinceMinimized = false;
+  s->m_keys.FocusLost();
+  s->m_placement->FocusOut();
   return FALSE;
 }
 
 gboolean GtkSurface::OnFocusInEvent(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* s = static_cast<GtkSurface*>(self);
-  // Wayland tells of no minimize: a minimized window that lost the keyboard
-  // and has it again was brought back by the desktop (X11 says so itself).
-  if (s->m_wayland && s->m_state == SurfaceState::Minimized && !s->m_focusedSinceMinimized) {
-    s->m_state = SurfaceState::Normal;  // already mapped: the layer's restore maps nothing anew
-    s->Report(SurfaceChange::Restored);
-  }
+  static_cast<GtkSurface*>(self)->m_placement->FocusIn();
   return FALSE;
 }
 
@@ -516,7 +373,7 @@ bool GtkSurface::ShowsAt(Point screen) {
 // ---- Web views over the drawing area ----
 
 std::unique_ptr<WebView> GtkSurface::CreateWebView(WebViewEvents& events, WindowId) {
-  return m_host.WebViews().Create(*this, events);
+  return m_host.WebEngine().Create(*this, events);
 }
 
 void GtkSurface::AddChild(GtkWidget* child, WebViewEvents& events, GtkPageKeys* keys) {
@@ -560,7 +417,8 @@ gboolean GtkSurface::OnGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectan
 
 bool GtkSurface::EnterFullscreen(GtkWidget* child) {
   // Only the page in sight, on a window the user sees, and one page at a time.
-  bool shown = m_state == SurfaceState::Normal || m_state == SurfaceState::Maximized;
+  SurfaceState state = m_placement->State();
+  bool shown = state == SurfaceState::Normal || state == SurfaceState::Maximized;
   bool inSight = m_children.count(child) > 0 && gtk_widget_get_child_visible(child);
   GtkWidget* page = m_fullscreen->Page();
   if (!shown || !inSight || (page != nullptr && page != child)) return false;
@@ -575,9 +433,7 @@ void GtkSurface::LeaveFullscreen(GtkWidget* child) {
 void GtkSurface::EndFullscreen(bool tellPage) {
   if (m_fullscreen->Page() == nullptr) return;
   m_fullscreen->Leave(tellPage);
-  // Back to the layer's place, as it was before or as it asked meanwhile;
-  // what the window shows on the way there is not reported.
-  MoveTo(m_requested);
+  m_placement->PageLeft();
 }
 
 }  // namespace zhost

@@ -2,13 +2,13 @@
 // area shows what the layer paints, with the web views laid over it.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "GtkFullscreen.h"
+#include "GtkKeyCopies.h"
+#include "Placement.h"
 #include "host/Host.h"
 
 #include <gtk/gtk.h>
@@ -18,7 +18,9 @@ namespace zhost {
 class GtkHost;
 class GtkPageKeys;
 
-class GtkSurface final : public Surface {
+// Placement and state are the placement object's (Placement.h); the surface
+// wires it to GTK and carries out what it asks.
+class GtkSurface final : public Surface, private PlacementActions {
  public:
   GtkSurface(GtkHost& host, SurfaceEvents& events, const Rect& screenRect, bool taskbarEntry);
   ~GtkSurface() override;
@@ -54,30 +56,36 @@ class GtkSurface final : public Surface {
   bool EnterFullscreen(GtkWidget* child);
   void LeaveFullscreen(GtkWidget* child);
 
-  // Hidden by the layer where no notification area shows the program's icon:
-  // nothing of the program's own can bring the window back.
-  bool Stranded() const;
-  // The notification area came or went: a hidden window is shown minimized
-  // where there is none, and withdrawn again where there is one.
-  void FollowTray();
-  // A second start asks for the window: back as the layer knows it.
-  void BringBack(const std::string& startupId);
-
  private:
-  void MoveTo(const Rect& screenRect);
   // Ends a page's fullscreen for the program (boss key, another tab...).
   void EndFullscreen(bool tellPage);
   void Wire();
   bool Key(GdkEventKey* event, bool down);
   struct Child;
   const Child* FocusedChild() const;
-  void ShowOnWayland(SurfaceState before);
-  void MinimizeAnew();
-  // A request of the layer's own is on its way to the window.
-  void Expect();
-  bool Maximized() const;
-  void Report(SurfaceChange change);
   bool ButtonHeld() const;
+
+  // PlacementActions.
+  void Move(Point screen) override;
+  void Resize(int width, int height) override;
+  void ResizeNow(int width, int height) override;
+  void Map() override;
+  void Unmap() override;
+  void Present() override;
+  void Iconify() override;
+  void Deiconify() override;
+  void Maximize() override;
+  void Unmaximize() override;
+  void AwaitFirstFrame() override;
+  void Settle(unsigned ms) override;
+  void StopSettle() override;
+  void SetStartupId(const std::string& id) override;
+  bool HeldByPage() const override { return m_fullscreen->Page() != nullptr; }
+  void EndPageHold() override { EndFullscreen(true); }
+  bool Mapped() const override;
+  bool Maximized() const override;
+  void Changed(const Rect& screenRect, SurfaceChange change) override { m_events.OnChanged(screenRect, change); }
+  void SetWorkArea(const Rect& rect) override;
 
   // Signal handlers, named after their signals.
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -112,42 +120,17 @@ class GtkSurface final : public Surface {
   std::map<GtkWidget*, Child> m_children;
   std::unique_ptr<GtkFullscreen> m_fullscreen;
 
-  // Placement. The layer's own requests are not reported back to it: a
-  // request is "in flight" until the window shows it or a short time passes.
-  SurfaceState m_state = SurfaceState::Hidden;
-  // What the layer asked for is hidden; m_state is Minimized where the
-  // desktop shows the window minimized instead (see Show).
-  bool m_hidden = true;
-  bool m_shownOnce = false;
-  bool m_taskbarEntry;
-  Rect m_actual{};     // what the window manager last reported
-  Rect m_requested{};  // what the layer last asked for or was told
-  bool m_inFlight = false;
+  std::unique_ptr<Placement> m_placement;
   guint m_settleSource = 0;
+  gulong m_afterPaint = 0;  // waiting for the first frame
   unsigned long m_frame = 0;  // the X window that holds this one on the root, as last seen
-  bool m_wayland = false;     // placement is mapped onto xdg_toplevel (see GtkSurface.cpp)
-  // Minimized by the layer and not yet seen losing the keyboard focus.
-  bool m_focusedSinceMinimized = false;
-  bool m_remapped = false;  // Wayland: mapped anew, not yet configured
-  gulong m_afterPaint = 0;  // Wayland: mapped to be minimized after its first frame
 
   // The last button press, for interactive moves and resizes.
   guint m_pressButton = 0;
   double m_pressX = 0, m_pressY = 0;
   guint32 m_pressTime = 0;
 
-  // Keys held down (for auto-repeat), and the key events handled lately:
-  // WebKit hands keys its page did not take back to the window a second
-  // time, when the page has answered, perhaps after later events.
-  std::set<unsigned> m_keysDown;
-  struct KeyStamp {
-    GdkEventType type;
-    guint32 time;
-    guint16 keycode;
-    guint state;
-    bool operator==(const KeyStamp&) const = default;
-  };
-  std::deque<KeyStamp> m_recentKeys;
+  GtkKeyCopies m_keys;
   // Expires with the surface: the program may destroy it while it takes a key.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,4 +1,4 @@
-#include "GtkWebViews.h"
+#include "GtkWebEngine.h"
 
 #include <algorithm>
 
@@ -7,13 +7,13 @@
 
 namespace zhost {
 
-GtkWebViews::~GtkWebViews() {
+GtkWebEngine::~GtkWebEngine() {
   if (m_settings != nullptr) g_object_unref(m_settings);
   if (m_policies != nullptr) g_object_unref(m_policies);
   if (m_context != nullptr) g_object_unref(m_context);
 }
 
-WebKitWebContext* GtkWebViews::Context() {
+WebKitWebContext* GtkWebEngine::Context() {
   if (m_context != nullptr) return m_context;
   // The program's own folders, never another program's; without a home,
   // nothing is kept on disk at all.
@@ -29,7 +29,7 @@ WebKitWebContext* GtkWebViews::Context() {
   return m_context;
 }
 
-WebKitSettings* GtkWebViews::Settings() {
+WebKitSettings* GtkWebEngine::Settings() {
   if (m_settings != nullptr) return m_settings;
   m_settings = webkit_settings_new();
   // Software painting: accelerated compositing costs tens of MiB per page
@@ -44,7 +44,7 @@ WebKitSettings* GtkWebViews::Settings() {
   return m_settings;
 }
 
-WebKitWebsitePolicies* GtkWebViews::Policies() {
+WebKitWebsitePolicies* GtkWebEngine::Policies() {
   // Without it the engine holds back sound until the page is clicked.
   if (m_policies == nullptr) {
     m_policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -52,17 +52,17 @@ WebKitWebsitePolicies* GtkWebViews::Policies() {
   return m_policies;
 }
 
-std::unique_ptr<WebView> GtkWebViews::Create(GtkSurface& surface, WebViewEvents& events) {
+std::unique_ptr<WebView> GtkWebEngine::Create(GtkSurface& surface, WebViewEvents& events) {
   return std::make_unique<GtkWebView>(*this, surface, events);
 }
 
-GtkWebView* GtkWebViews::SameOrigin(const std::u16string& origin) const {
+GtkWebView* GtkWebEngine::SameOrigin(const std::u16string& origin) const {
   if (origin.empty()) return nullptr;
   auto it = std::find_if(m_views.begin(), m_views.end(), [&](GtkWebView* v) { return v->ShowsOrigin(origin); });
   return it != m_views.end() ? *it : nullptr;
 }
 
-void GtkWebViews::DropMemoryCache() {
+void GtkWebEngine::DropMemoryCache() {
   if (m_context == nullptr) return;  // no page was ever loaded
   webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(m_context),
                                     WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr, nullptr, nullptr);

@@ -18,12 +18,12 @@ namespace zhost {
 class GtkSurface;
 class GtkWebView;
 
-class GtkWebViews {
+class GtkWebEngine {
  public:
-  GtkWebViews() = default;
-  ~GtkWebViews();
-  GtkWebViews(const GtkWebViews&) = delete;
-  GtkWebViews& operator=(const GtkWebViews&) = delete;
+  GtkWebEngine() = default;
+  ~GtkWebEngine();
+  GtkWebEngine(const GtkWebEngine&) = delete;
+  GtkWebEngine& operator=(const GtkWebEngine&) = delete;
 
   // A view over `surface`, made real at its first navigation.
   std::unique_ptr<WebView> Create(GtkSurface& surface, WebViewEvents& events);

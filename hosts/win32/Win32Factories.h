@@ -1,5 +1,5 @@
-// What the Win32 host takes from the code of its shell and of its web views,
-// each written in files of their own: one factory each, called by the host.
+// The factories of the Win32 host's shell and web views, whose classes live
+// in files of their own: the host and its surfaces call these alone.
 #pragma once
 
 #include <memory>
@@ -12,17 +12,6 @@ namespace zhost {
 
 class Win32Host;
 class Win32Surface;
-
-// Keys of a page that the program's filter let through, offered to the page's
-// control before the message is dispatched (its F5, zoom, find, print...).
-class Win32PageKeys {
- public:
-  // True when the control took the message: it is not dispatched.
-  virtual bool TranslateAccelerator(MSG& msg) = 0;
-
- protected:
-  ~Win32PageKeys() = default;
-};
 
 // The shell of the host, made once by the host after its loop is known.
 std::unique_ptr<Shell> MakeWin32Shell(Win32Host& host);
