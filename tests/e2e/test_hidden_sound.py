@@ -5,14 +5,16 @@ monitor. A game page plays a continuous tone and counts seconds
 for as long as the window is hidden, loud again within 3 s after the window
 comes back by a double click on the notification-area icon (an XEmbed tray
 of the test's own) and by its menu's "显示主窗口", the page's count having gone
-on meanwhile and the page never loaded again. Under openbox with no
-notification area: the minimize button leaves the tone playing; Escape, which
-minimizes the window there, silences it until the window is restored.
+on meanwhile and the page never loaded again; a page whose web process is
+lost while hidden loads again silent. Under openbox with no notification
+area: the minimize button leaves the tone playing; Escape, which minimizes
+the window there, silences it until the window is restored.
 
 The test serves the portal itself: its home page, the "首页" link, leads to
 the tone page."""
 
 import os
+import signal
 import sys
 import time
 import urllib.parse
@@ -117,10 +119,40 @@ def with_tray(args, sink):
                     session.click(x + w // 2, y + h // 4)  # the first entry, "显示主窗口"
                 page.back("menu", pressed, before, show)
 
+            def reloaded_while_hidden():
+                # The pages' web process lost while hidden: the tabs load
+                # their pages again (from the cache), and they must come back
+                # as silent as they were.
+                pressed, before = page.hide("lost")
+                lost = e2e.web_processes(session.app.pid)
+                for pid in lost:
+                    os.kill(pid, signal.SIGKILL)
+                e2e.wait_until(lambda: set(e2e.web_processes(session.app.pid)) - set(lost), 10,
+                               what="the pages' new web process")
+                respawned = time.monotonic()
+                time.sleep(3)  # the page loaded again and its tone started
+                heard = [round(v) for _, v in sink.since(sink.wait_run(pressed, loud=False, timeout=1.0))
+                         if v >= NullSink.SILENT]
+                if heard:
+                    raise Failure(f"the page loaded again while hidden was heard: {heard}")
+                shown = time.monotonic()
+                session.move(*icon)
+                session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+                sink.wait_run(shown, loud=True, timeout=3.0)
+                after = page.shown("lost-after")
+                print(f"lost: {len(lost)} web process(es) killed while hidden; the page, loaded again, counted "
+                      f"{after} s when the window was back {shown - respawned:.1f} s later", flush=True)
+                # Counting from its new load, which came while hidden.
+                if not int(shown - respawned) - 1 <= after < before + int(shown - pressed):
+                    raise Failure(f"the page counted {before} s before and {after} s after: not loaded again "
+                                  f"{shown - respawned:.1f} s before the window was back")
+
             code = e2e.run([
                 ("the tone page plays", page.open_tone),
                 ("Escape silences it; the icon's double click brings window and sound back", double_click),
                 ("Escape silences it; the icon's 显示主窗口 brings window and sound back", menu_show),
+                ("a page that loads again while hidden stays silent until the window is back",
+                 reloaded_while_hidden),
             ])
             if code != 0:
                 print(session.log()[-4000:], file=sys.stderr)
