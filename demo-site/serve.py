@@ -36,6 +36,11 @@ PAGE_CACHE = "no-cache"
 
 HOME_PAGE = "/zimbrel.php"
 
+# A portal's login, for the launcher's tests: sets the player's HttpOnly
+# cookie for a month and a session cookie; see e2e/login.html.
+LOGIN_PATH = "/e2e/login"
+LOGIN_MONTH = 30 * 24 * 3600
+
 
 class PortalHandler(BaseHTTPRequestHandler):
     server_version = "ZimbrelDemoPortal/1.0"
@@ -59,6 +64,9 @@ class PortalHandler(BaseHTTPRequestHandler):
         url_path = self.path.split("?", 1)[0].split("#", 1)[0]
         if url_path == "/":
             self._redirect(HOME_PAGE)
+            return
+        if url_path == LOGIN_PATH:
+            self._login()
             return
         file_path = self._resolve(url_path)
         if file_path is None:
@@ -127,6 +135,19 @@ class PortalHandler(BaseHTTPRequestHandler):
         self.send_header("Cache-Control", cache)
         self.send_header("Last-Modified", self.date_time_string(mtime))
         self.send_header("X-Content-Type-Options", "nosniff")
+
+    def _login(self):
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+        user = query.get("user", [""])[0]
+        # A cookie value of plain letters and digits: nothing to escape.
+        if not user.isascii() or not user.isalnum() or len(user) > 32:
+            self.send_error(HTTPStatus.BAD_REQUEST)
+            return
+        self.send_response(HTTPStatus.NO_CONTENT)
+        self.send_header("Set-Cookie", f"portal_login={user}; Max-Age={LOGIN_MONTH}; Path=/; HttpOnly; SameSite=Lax")
+        self.send_header("Set-Cookie", f"portal_visit={user}; Path=/; HttpOnly; SameSite=Lax")
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
 
     def _redirect(self, location):
         self.send_response(HTTPStatus.FOUND)

@@ -157,6 +157,22 @@ class DemoPortalTest(unittest.TestCase):
         self.assertEqual(status, 302)
         self.assertEqual(headers["Location"], "/zimbrel.php")
 
+    def test_login_sets_a_month_long_httponly_cookie_and_a_session_one(self):
+        status, headers, _ = self.get("/e2e/login?user=player7")
+        self.assertEqual(status, 204)
+        cookies = headers.get_all("Set-Cookie")
+        self.assertEqual(len(cookies), 2)
+        self.assertTrue(cookies[0].startswith("portal_login=player7; Max-Age=2592000;"), cookies[0])
+        self.assertIn("HttpOnly", cookies[0])
+        self.assertTrue(cookies[1].startswith("portal_visit=player7;"), cookies[1])
+        self.assertNotIn("Max-Age", cookies[1])
+        self.assertNotIn("Expires", cookies[1])
+        # Names that would change the header are refused.
+        for bad in ("", "a%3Bb", "a%0D%0ASet-Cookie:x=1", "x" * 33, "%E7%8E%A9"):
+            status, headers, _ = self.get("/e2e/login?user=" + bad)
+            self.assertEqual(status, 400, bad)
+            self.assertIsNone(headers.get("Set-Cookie"), bad)
+
     def test_missing_files_and_folders_give_404(self):
         # Folders count as missing: the server never lists them.
         for path in ["/nothing.php", "/assets/missing.css", "/assets/", "/assets",

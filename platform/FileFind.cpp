@@ -7,6 +7,7 @@ namespace {
 // Open listings, innermost first; a walk nests them one per folder level.
 thread_local CFileFind* t_pInnermost = nullptr;
 thread_local DWORD t_lastError = 0;
+std::function<void(const std::string&)> g_beforeOpen;  // a test's, see SetBeforeOpen
 
 // Whether a file that could not be removed is still there, looked up in the
 // folder the removal used: the open listing's, or the path's own.
@@ -19,6 +20,8 @@ bool StillThere(const zplat::fs::Folder* listed, const std::string& path, size_t
 }
 }  // namespace
 
+void zplat::fs::SetBeforeOpen(std::function<void(const std::string& path)> hook) { g_beforeOpen = std::move(hook); }
+
 DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
 
@@ -30,8 +33,16 @@ BOOL CFileFind::FindFile(LPCWSTR pstrName) {
   std::u16string folder = cut == std::u16string::npos ? u"." : pattern.substr(0, cut == 0 ? 1 : cut);
   std::u16string mask = cut == std::u16string::npos ? pattern : pattern.substr(cut + 1);
 
-  // Never follow a link to the folder itself.
-  if (!m_folder.Open(zhost::NativePath(folder))) return FALSE;
+  // Never follow a link to the folder itself. A sub-folder of a folder being
+  // listed is opened relative to that listing: never through a link swapped
+  // in above it since, never into another file system.
+  std::string native = zhost::NativePath(folder);
+  if (g_beforeOpen) g_beforeOpen(native);
+  const CFileFind* parent = ListingAbove(native);
+  std::string name = parent != nullptr ? native.substr(native.find_last_of('/') + 1) : std::string();
+  bool opened = parent != nullptr ? m_folder.OpenIn(parent->m_folder, name.c_str(), std::move(native))
+                                  : m_folder.Open(std::move(native));
+  if (!opened) return FALSE;
   // "*.*" is every entry, names without a dot too.
   bool listed = m_folder.List(mask == u"*.*" ? "*" : zhost::NativePath(mask),
                               [this](const char* name, DWORD attributes, bool complete) {
@@ -96,9 +107,12 @@ void CFileFind::Close() {
   m_current = -1;
 }
 
-CFileFind* CFileFind::ListingOf(std::string_view nativeFolder) {
+CFileFind* CFileFind::ListingAbove(const std::string& nativePath) {
+  size_t slash = nativePath.find_last_of('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 >= nativePath.size()) return nullptr;
+  std::string_view folder = std::string_view(nativePath).substr(0, slash);
   for (CFileFind* find = t_pInnermost; find != nullptr; find = find->m_pOuter)
-    if (find->m_folder.Path() == nativeFolder) return find;
+    if (find->m_folder.Path() == folder) return find;
   return nullptr;
 }
 
@@ -107,10 +121,8 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
   std::string path = zhost::NativePath(lpFileName);
   // Within a folder being listed, work relative to it: one lookup instead of
   // one per path component, and never through a link swapped in meanwhile.
-  const CFileFind* listing = nullptr;
+  const CFileFind* listing = CFileFind::ListingAbove(path);
   size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size())
-    listing = CFileFind::ListingOf(std::string_view(path).substr(0, slash));
   bool removed = listing != nullptr ? listing->m_folder.RemoveFile(path.c_str() + slash + 1)
                                     : zplat::fs::RemoveFile(path.c_str());
   if (!removed) {

@@ -38,7 +38,8 @@ class CFileFind {
     bool bComplete;  // the listing may leave out whether it is read-only
   };
   DWORD Attributes() const;
-  static CFileFind* ListingOf(std::string_view nativeFolder);
+  // The open listing of the folder that holds `nativePath`, or null.
+  static CFileFind* ListingAbove(const std::string& nativePath);
 
   mutable std::vector<Entry> m_entries;
   size_t m_next = 0;

@@ -1,4 +1,5 @@
 // The clear-cache link and the walk over a real folder tree.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +175,75 @@ TEST_F(ClearCacheTest, TheReportSaysWhatTheWalkLeft) {
     c.arrange();
     EXPECT_EQ(zhost::Utf8(ClearAndReport()), zhost::Utf8(c.text));
     EXPECT_EQ(FilesBelow(root), c.left);
+  }
+}
+
+// Another process swaps a folder for a link while the walk is below it: the
+// test's hook does it just before the walk opens cache/a/b. A folder the
+// walk holds open (cache/a) swapped above it changes nothing of where it
+// goes; the folder itself swapped is not entered, and counts as what stayed.
+TEST_F(ClearCacheTest, AFolderSwappedForALinkMidWalkLeadsNowhere) {
+  const fs::path outside = root / "user-files";
+  struct Case {
+    const char* name;
+    fs::path swapped;  // what becomes a link to `outside`
+    std::u16string text;
+    std::set<std::string> left;  // below `root`
+  } cases[] = {
+      {"the folder above, already open", cache / "a", kCleared,
+       {"cache/a", "user-files/b/1.txt", "user-files/b/2.txt", "user-files/b/3.txt", "user-files/b/4.txt",
+        "user-files/b/5.txt"}},
+      {"the folder about to be opened", cache / "a" / "b", u"有 1 个文件未能删除，请退出游戏后再试。\n",
+       {"cache/a/b", "cache/a/b-moved/c.bin", "user-files/b/1.txt", "user-files/b/2.txt", "user-files/b/3.txt",
+        "user-files/b/4.txt", "user-files/b/5.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    for (int i = 1; i <= 5; ++i) Touch(outside / "b" / (std::to_string(i) + ".txt"));
+    Touch(cache / "a" / "b" / "c.bin");
+    const std::string opened = (cache / "a" / "b").string();
+    zplat::fs::SetBeforeOpen([&](const std::string& path) {
+      if (path != opened) return;
+      fs::path target = c.swapped == cache / "a" ? outside : outside / "b";
+      fs::rename(c.swapped, c.swapped.string() + "-moved");
+      fs::create_directory_symlink(target, c.swapped);
+    });
+    EXPECT_EQ(zhost::Utf8(ClearAndReport()), zhost::Utf8(c.text));
+    zplat::fs::SetBeforeOpen(nullptr);
+    EXPECT_EQ(FilesBelow(root), c.left);
+  }
+}
+
+// A mount inside the cache folder is left alone, as find -xdev leaves it:
+// another file system, and a folder of the same one mounted there (a bind
+// mount), whose files are the user's. Mounting needs the right to (CI runs
+// as root); without it the test is skipped.
+TEST_F(ClearCacheTest, AMountInsideTheCacheIsLeftAlone) {
+  const fs::path outside = root / "user-files";
+  struct Case {
+    const char* name;
+    const char* type;  // of the file system mounted, or null for a bind mount of `outside`
+  } cases[] = {{"a bind mount of the user's folder", nullptr}, {"another file system", "tmpfs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::create_directories(outside);
+    fs::create_directories(cache / "mounted");
+    Touch(cache / "free.bin");
+    const std::string at = (cache / "mounted").string();
+    int mounted = c.type == nullptr ? mount(outside.c_str(), at.c_str(), nullptr, MS_BIND, nullptr)
+                                    : mount("zimbrel-test", at.c_str(), c.type, 0, "size=1m");
+    if (mounted != 0) GTEST_SKIP() << "cannot mount here: " << strerror(errno);
+    for (int i = 1; i <= 5; ++i) Touch(cache / "mounted" / (std::to_string(i) + ".txt"));
+    std::u16string text = ClearAndReport();
+    size_t kept = 0;
+    for (int i = 1; i <= 5; ++i) kept += fs::exists(cache / "mounted" / (std::to_string(i) + ".txt")) ? 1 : 0;
+    EXPECT_EQ(umount2(at.c_str(), MNT_DETACH), 0);
+    EXPECT_EQ(kept, 5u);
+    EXPECT_FALSE(fs::exists(cache / "free.bin"));
+    EXPECT_EQ(zhost::Utf8(text), "有 1 个文件未能删除，请退出游戏后再试。\n");
+    if (c.type == nullptr) EXPECT_EQ(Files(outside), 5u);
   }
 }
 

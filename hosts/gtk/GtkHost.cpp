@@ -131,6 +131,19 @@ gboolean GtkHost::OnTrayChanged(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+void GtkHost::EndSession() {
+  // Open boxes answer as closed (a question: Cancel), then every surface is
+  // closed as the window manager closes it: the program's close without the
+  // question.
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next)
+    if (GTK_IS_DIALOG(w->data)) gtk_window_close(GTK_WINDOW(w->data));
+  g_list_free(windows);
+  std::set<GtkSurface*> surfaces = m_surfaces;
+  for (GtkSurface* surface : surfaces)
+    if (m_surfaces.count(surface) != 0) gtk_window_close(surface->Window());
+}
+
 std::u16string GtkHost::OriginOf(const std::u16string& url) { return UrlOrigin(url); }
 
 }  // namespace zhost

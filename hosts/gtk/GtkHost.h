@@ -9,6 +9,7 @@
 
 #include "GtkActivation.h"
 #include "GtkPointer.h"
+#include "GtkSessionEnd.h"
 #include "GtkShell.h"
 #include "GtkSurface.h"
 #include "GtkTray.h"
@@ -54,6 +55,7 @@ class GtkHost final : public Host {
 
  private:
   GdkMonitor* Monitor() const;
+  void EndSession();
   static gboolean OnTrayChanged(gpointer self);
 
   GtkWebEngine m_webEngine;
@@ -64,6 +66,7 @@ class GtkHost final : public Host {
   std::set<GtkSurface*> m_surfaces;
   GtkActivation m_activation{m_bus, [this](const std::string& startupId) { m_stranded.BringBack(startupId); }};
   StrandedWindows m_stranded;
+  GtkSessionEnd m_sessionEnd{[this] { EndSession(); }};
   guint m_trayChangedSource = 0;
   std::map<CursorShape, GdkCursor*> m_cursors;
   GdkCursor* m_cursor = nullptr;

@@ -5,11 +5,14 @@
 #include "AppFolders.h"
 #include "GtkActivation.h"
 #include "GtkHost.h"
+#include "ProfileLock.h"
 
 int main(int argc, char** argv) {
   g_set_prgname(zhost::kAppId);
   // A window hidden with no notification area comes back at a second start.
   if (zhost::GtkActivation::HandOver()) return 0;
+  // Otherwise this copy is a player of its own.
+  zhost::ProfileLock profile;
   // Pages get classic scrollbars, as an embedded browser control has, not
   // overlay ones: painted without compositing, their fade-out repaints the
   // whole page many times a second for seconds after every load. The web

@@ -27,6 +27,11 @@ class Folder {
 
   // Opens the folder itself, never a link to one.
   bool Open(std::string path);
+  // Opens the sub-folder `name` of `parent` (which is `path`), relative to
+  // parent's open handle: never a link, never through one swapped in above
+  // it, and never another file system or mount point (a mount inside the
+  // folder is left alone, as find -xdev does).
+  bool OpenIn(const Folder& parent, const char* name, std::string path);
   bool IsOpen() const { return m_handle != kNone; }
   const std::string& Path() const { return m_path; }
   void Close();
@@ -42,10 +47,19 @@ class Folder {
   bool RemoveFile(const char* name) const;
 
  private:
+  // Takes `handle` (kNone: none) when it is a folder on parent's file
+  // system (any, without a parent); else closes it.
+  bool Hold(std::intptr_t handle, const Folder* parent, std::string path);
+
   static constexpr std::intptr_t kNone = -1;
   std::intptr_t m_handle = kNone;  // the system's handle of the open folder
+  std::uint64_t m_device = 0;      // the file system it is on
   std::string m_path;
 };
+
+// For tests: called with a folder's path just before CFileFind opens it, so
+// that a test can change the tree at that moment. None when empty.
+void SetBeforeOpen(std::function<void(const std::string& path)> hook);
 
 // Removes a file: never a folder; a link itself, not its target. A read-only
 // file refuses, as on Windows.

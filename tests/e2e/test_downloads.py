@@ -3,9 +3,12 @@ the save dialog, which proposes the server's name in the user's download
 folder; the file arrives byte for byte (an attachment, a page's blob, a data
 address) and replaces a file of that name only once complete and confirmed;
 a download the dialog cancels, one cancelled from its progress window, one
-whose server drops the connection midway and one running when the program
-closes leave no file under the chosen name and no temporary file. A
-download keeps going when the tab that started it closes.
+whose server drops the connection midway or closes it cleanly short of its
+Content-Length, one whose gzip body does not decode, and one running when
+the program closes leave no file under the chosen name and no temporary
+file. A chunked body, which the engine cannot tell complete, never replaces
+a file; whole chunked and gzip bodies arrive. A download keeps going when
+the tab that started it closes.
 
 The test serves the portal itself: its home page, the "首页" link of the game
 centre, is the downloads page demo-site/e2e/downloads.html, which the
@@ -13,6 +16,7 @@ launcher opens in a tab through the script bridge; the same server answers
 /e2e/dl/ with the downloads. Openbox gives the dialogs focus, as a desktop
 does; the dialogs are driven with real keys."""
 
+import gzip
 import random
 import socket
 import sys
@@ -34,6 +38,20 @@ KEPT = b"the file that was there before"        # chosen/keep.bin before the dow
 # What the folders hold once the downloads that complete have arrived.
 SAVED = ("home/Downloads/payload.bin", "home/Downloads/页面生成.bin", "chosen/data-copy.bin", "chosen/keep.bin")
 SLOW_SIZE, SLOW_CHUNK = 50_000_000, 16_384      # /e2e/dl/slow.bin trickles until the client goes
+WHOLE = random.Random(21).randbytes(102_400)     # /e2e/dl/broken.bin when it is whole
+HALF = len(WHOLE) // 2                           # what a broken one sends of it
+# How /e2e/dl/broken.bin comes, by the portal's `broken`: cut short (a clean
+# close before the body's end), garbled, or whole (to show that whole ones
+# still arrive). The engine reports the chunked ones cut short as finished,
+# like whole ones: nothing tells them apart, so they are kept as unverified.
+BROKEN = {
+    "length-cut": "a body closed short of its Content-Length",
+    "gzip-garbled": "a gzip body that does not decode",
+}
+UNVERIFIABLE = {
+    "chunked-cut": "a chunked body closed before its last chunk",
+    "gzip-cut": "a chunked gzip body closed before its end",
+}
 
 
 def pattern(length):
@@ -52,6 +70,7 @@ class DownloadPortal(LoggedPortal):
         self.drop = threading.Event()
         self.slow_gone = threading.Event()
         self.slow_sent = 0
+        self.broken = "chunked"
 
     def respond(self, handler):
         path = handler.path.split("?", 1)[0]
@@ -65,6 +84,8 @@ class DownloadPortal(LoggedPortal):
             self.drop.wait(120)
             handler.close_connection = True
             handler.connection.shutdown(socket.SHUT_RDWR)
+        elif path == "/e2e/dl/broken.bin":
+            self.send_broken(handler)
         elif path == "/e2e/dl/slow.bin":
             self.slow_gone.clear()
             self.slow_sent = 0
@@ -83,12 +104,40 @@ class DownloadPortal(LoggedPortal):
             return False
         return True
 
+    def send_broken(self, handler):
+        kind = self.broken
+        packed = gzip.compress(WHOLE, mtime=0)
+        body = {"chunked-cut": WHOLE[:HALF], "chunked": WHOLE, "length-cut": WHOLE[:HALF],
+                "gzip-garbled": random.Random(5).randbytes(len(packed)), "gzip-cut": packed[:len(packed) // 2],
+                "gzip": packed}[kind]
+        chunked = kind.startswith("chunked") or kind == "gzip-cut"
+        headers = {"Content-Encoding": "gzip"} if kind.startswith("gzip") else {}
+        self.head(handler, "broken.bin", None if chunked else len(WHOLE) if kind == "length-cut" else len(body),
+                  headers)
+        handler.close_connection = True
+        if chunked:
+            for at in range(0, len(body), 4096):
+                piece = body[at:at + 4096]
+                handler.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            if not kind.endswith("-cut"):
+                handler.wfile.write(b"0\r\n\r\n")
+        else:
+            handler.wfile.write(body)
+        handler.wfile.flush()
+        # A clean close: the client sees the end of the stream, not an error.
+        handler.connection.shutdown(socket.SHUT_WR)
+
     @staticmethod
-    def head(handler, name, length):
+    def head(handler, name, length, headers=None):
         handler.send_response(200)
         handler.send_header("Content-Type", "application/octet-stream")
         handler.send_header("Content-Disposition", f'attachment; filename="{name}"')
-        handler.send_header("Content-Length", str(length))
+        if length is None:
+            handler.send_header("Transfer-Encoding", "chunked")
+        else:
+            handler.send_header("Content-Length", str(length))
+        for key, value in (headers or {}).items():
+            handler.send_header(key, value)
         handler.send_header("Cache-Control", "no-store")
         handler.end_headers()
 
@@ -132,7 +181,10 @@ class DownloadChecks(PageView):
 
     def start(self, button):
         """Presses a button of the page; the save dialog that comes up."""
-        self.press(button)
+        if button == "broken":
+            self.click_page(10 + 75, 180 + 30)  # alone in the second row
+        else:
+            self.press(button)
         found = e2e.wait_until(lambda: self.session.windows_named(SAVE_TITLE), 15, what="the save dialog")
         self.session.x("xdotool", "windowactivate", "--sync", found[0], check=False)
         return found[0]
@@ -167,17 +219,21 @@ class DownloadChecks(PageView):
         self.session.x("import", "-window", wid, str(path))
         print(f"screenshot: {path}", flush=True)
 
-    def window_text(self, wid, expected):
+    def read_window(self, wid):
         """The progress window's message, which a selectable label shows:
         focused from the button with Shift+Tab it selects all its text, which
         becomes the primary selection. The focus goes back to the button."""
+        self.session.x(self.selection, "--clear", "PRIMARY", check=False)
         self.session.x("xdotool", "windowactivate", "--sync", wid, check=False)
         self.session.key("shift+Tab")
         try:
-            read = e2e.wait_until(lambda: self.session.x(self.selection, "PRIMARY", check=False).stdout, 5,
+            return e2e.wait_until(lambda: self.session.x(self.selection, "PRIMARY", check=False).stdout, 5,
                                   what="the window's message")
         finally:
             self.session.key("Tab")
+
+    def window_text(self, wid, expected):
+        read = self.read_window(wid)
         if read != expected:
             raise Failure(f"the progress window says {read!r}, expected {expected!r}")
 
@@ -268,6 +324,90 @@ class DownloadChecks(PageView):
         self.close_window(wid)
         self.expect_files(*SAVED)
 
+    def broken_download(self, kind, target):
+        """Downloads broken.bin as `kind` to `target` (keep.bin: answered
+        Replace); what the window said once it ended. No temporary file stays."""
+        self.portal.broken = kind
+        dialog = self.start("broken")
+        self.answer(target)
+        if target == self.keep:
+            self.replace_question(dialog)
+            self.session.key("Return")
+        wid = self.progress_window()
+        e2e.wait_until(lambda: not self.partial_files(), 20, what="the temporary file to go")
+        said = e2e.wait_until(lambda: (text := self.read_window(wid)) and "%" not in text and text, 20,
+                              what="the download to end")
+        self.window_shot(wid, f"broken-{kind}-{target.stem}")
+        self.close_window(wid)
+        if self.partial_files():
+            raise Failure(f"{kind}: temporary files stayed: {self.partial_files()}")
+        return said
+
+    def broken_never_saved(self):
+        """Each broken body to a new name and over keep.bin answered Replace:
+        it takes neither, keep.bin stays byte for byte, the window says it failed."""
+        kept = self.keep.read_bytes()
+        failures = []
+        for kind, what in BROKEN.items():
+            for target in (self.chosen / f"{kind}.bin", self.keep):
+                said = self.broken_download(kind, target)
+                problems = []
+                if not said.endswith("文件没有保存。"):
+                    problems.append(f"the window says {said!r}")
+                if self.keep.read_bytes() != kept:
+                    problems.append(f"keep.bin now holds {self.keep.stat().st_size} bytes")
+                    self.keep.write_bytes(kept)
+                if target != self.keep and target.exists():
+                    problems.append(f"{target.name} was saved with {target.stat().st_size} bytes")
+                    target.unlink()
+                if problems:
+                    failures.append(f"{what} ({kind}) to {target.name}: " + "; ".join(problems))
+        if failures:
+            raise Failure(" | ".join(failures))
+        self.expect_files(*SAVED)
+
+    def unverifiable_never_replaces(self):
+        """A chunked body cut short cannot be told from a whole one: to a new
+        name it is saved and the window says it could not be confirmed; over
+        keep.bin answered Replace, keep.bin stays byte for byte and what came
+        goes beside it as "keep (1).bin", and the window says so."""
+        kept = self.keep.read_bytes()
+        beside = self.chosen / "keep (1).bin"
+        failures = []
+        for kind, what in UNVERIFIABLE.items():
+            fresh = self.chosen / f"{kind}.bin"
+            said = self.broken_download(kind, fresh)
+            if not (fresh.exists() and said == f"已保存到 {fresh}\n服务器没有告知文件大小，无法确认文件完整。"):
+                failures.append(f"{what} ({kind}) to a new name: the window says {said!r}, "
+                                f"the file {'is' if fresh.exists() else 'is not'} there")
+            fresh.unlink(missing_ok=True)
+            said = self.broken_download(kind, self.keep)
+            expected = ("无法确认下载完整（服务器没有告知文件大小），原文件没有替换。\n"
+                        f"下载的内容已保存为 {beside}")
+            if self.keep.read_bytes() != kept:
+                failures.append(f"{what} ({kind}) replaced keep.bin")
+                self.keep.write_bytes(kept)
+            if said != expected or not beside.exists():
+                failures.append(f"{what} ({kind}) over keep.bin: the window says {said!r}, "
+                                f"{beside.name} {'is' if beside.exists() else 'is not'} there")
+            beside.unlink(missing_ok=True)
+        if failures:
+            raise Failure(" | ".join(failures))
+        self.expect_files(*SAVED)
+
+    def whole_bodies_saved(self):
+        """A whole chunked body and a whole gzip body arrive byte for byte."""
+        for kind in ("chunked", "gzip"):
+            self.portal.broken = kind
+            target = self.chosen / f"{kind}.bin"
+            self.start("broken")
+            self.answer(target)
+            wid = self.progress_window()
+            self.wait_file(target, WHOLE, f"the whole {kind} body")
+            self.close_window(wid)
+            target.unlink()
+        self.expect_files(*SAVED)
+
     def replaced_on_success(self):
         keep = self.keep
         dialog = self.start("payload")
@@ -335,6 +475,11 @@ class DownloadChecks(PageView):
             ("Escape cancels the save dialog and the download, nothing is written", self.dialog_cancelled),
             ("a download dropped midway leaves the file it would replace as it was", self.dropped_keeps_old_file),
             ("a complete download replaces the file once confirmed", self.replaced_on_success),
+            ("a body cut short or that does not decode never takes the name nor replaces a file",
+             self.broken_never_saved),
+            ("a chunked body that cannot be checked never replaces a file, and the window says so",
+             self.unverifiable_never_replaces),
+            ("whole chunked and gzip bodies are saved", self.whole_bodies_saved),
             ("取消 in the progress window stops the download and leaves nothing", self.cancelled_from_window),
             ("a download keeps going when the tab that started it closes", self.outlives_its_tab),
             ("closing the program cancels a running download and leaves nothing", self.program_closes),

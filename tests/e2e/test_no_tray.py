@@ -2,7 +2,8 @@
 XEmbed tray) under a window manager: Escape minimizes the window instead of
 hiding it, since nothing could bring a hidden one back; the window manager
 gives it back and Escape minimizes it again; a second start brings the
-window back and ends, while with the window shown it runs as a second copy.
+window back and ends, while with the window shown it runs as a second copy,
+a second player with a profile of its own.
 Once a watcher appears, Escape hides as everywhere else; when the watcher
 goes, the hidden window shows minimized, and a watcher that comes back
 withdraws it again, its icon being the way back.
@@ -87,6 +88,7 @@ def run_checks(session, watcher):
     wid = main_window_id(session, normal)
     name = f"org.kde.StatusNotifierItem-{session.app.pid}-1"
     free = (win.x + 600, win.y + 40)  # the window's free surface, which gets the keys
+    second_profile = session.home / "data" / f"{e2e.APP_CLASS}-2"
 
     def escape():
         session.move(*free)
@@ -128,6 +130,8 @@ def run_checks(session, watcher):
         wait_back("the window back from a second start")
         if not session.alive():
             raise Failure("the first copy ended")
+        if second_profile.exists():
+            raise Failure(f"the start that brought the window back made a profile of its own: {second_profile}")
         escape()
         wait_state("Iconic", "Escape to minimize the window brought back")
         session.x("xdotool", "windowactivate", wid)
@@ -140,6 +144,7 @@ def run_checks(session, watcher):
             session.screenshot("two-copies")
             if copy.process.poll() is not None:
                 raise Failure(f"the second copy ended with {copy.process.returncode}")
+            e2e.wait_until(second_profile.exists, 10, what=f"the second copy's own folder {second_profile}")
         finally:
             copy.stop()
         e2e.wait_until(lambda: main_windows(session) == [normal], 10, what="the second copy's window to go")

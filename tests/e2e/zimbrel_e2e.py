@@ -802,9 +802,9 @@ class Window:
 # ---- Processes ----
 
 
-def web_processes(root):
-    """The web content processes started on behalf of `root`, oldest first."""
-    parents, names, starts = {}, {}, {}
+def processes():
+    """Every process: {pid: (name, state, parent, process group, start time)}."""
+    found = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -813,10 +813,24 @@ def web_processes(root):
                 stat = f.read()
         except OSError:
             continue
-        pid = int(entry)
-        names[pid] = stat[stat.index("(") + 1:stat.rindex(")")]
         fields = stat[stat.rindex(")") + 2:].split()
-        parents[pid], starts[pid] = int(fields[1]), int(fields[19])
+        found[int(entry)] = (stat[stat.index("(") + 1:stat.rindex(")")], fields[0], int(fields[1]), int(fields[2]),
+                             int(fields[19]))
+    return found
+
+
+def group_alive(pgid):
+    """Whether the program or an engine process of its group `pgid` lives
+    (helpers of the desktop it may have started, like the accessibility
+    bus, do not count)."""
+    return any(state != "Z" and group == pgid and (name == "zimbrel" or name.startswith("WebKit"))
+               for name, state, _, group, _ in processes().values())
+
+
+def web_processes(root):
+    """The web content processes started on behalf of `root`, oldest first."""
+    table = processes()
+    parents = {pid: parent for pid, (_, _, parent, _, _) in table.items()}
 
     def descends(pid):
         while pid > 1:
@@ -825,8 +839,8 @@ def web_processes(root):
             pid = parents.get(pid, 0)
         return False
 
-    found = [p for p, n in names.items() if n.startswith("WebKitWebProces") and descends(p)]
-    return sorted(found, key=lambda p: starts[p])
+    found = [p for p, (name, *_) in table.items() if name.startswith("WebKitWebProces") and descends(p)]
+    return sorted(found, key=lambda p: table[p][4])
 
 
 # ---- The demo portal's pages ----

@@ -7,6 +7,8 @@ namespace zhost {
 
 namespace {
 
+int g_profile = 1;
+
 // An absolute folder named by the environment, without trailing slashes (""
 // for the root folder); none when unset or relative: a relative XDG value is
 // ignored, as the base-directory rules say.
@@ -19,12 +21,16 @@ std::optional<std::string> AbsoluteFolder(const char* variable) {
 }
 
 std::string Folder(const char* xdgVariable, const char* underHome) {
-  if (auto xdg = AbsoluteFolder(xdgVariable)) return *xdg + "/" + kAppId;
-  if (auto home = AbsoluteFolder("HOME")) return *home + "/" + underHome + "/" + kAppId;
+  if (g_profile <= 0) return {};
+  std::string name = g_profile == 1 ? kAppId : std::string(kAppId) + "-" + std::to_string(g_profile);
+  if (auto xdg = AbsoluteFolder(xdgVariable)) return *xdg + "/" + name;
+  if (auto home = AbsoluteFolder("HOME")) return *home + "/" + underHome + "/" + name;
   return {};
 }
 
 }  // namespace
+
+void UseProfile(int number) { g_profile = number; }
 
 std::string AppCacheFolder() { return Folder("XDG_CACHE_HOME", ".cache"); }
 std::string AppDataFolder() { return Folder("XDG_DATA_HOME", ".local/share"); }

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "DownloadVerdict.h"
 
 namespace zhost {
 
@@ -27,6 +30,44 @@ std::string FailureText(const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK))
     return "网络连接中断，文件没有保存。";
   return "下载失败，文件没有保存。";
+}
+
+// More numbered names beside a file than anyone keeps.
+constexpr int kBesideNames = 99;
+
+// What the engine tells of a finished download, for JudgeDownload.
+DownloadFacts FactsOf(WebKitDownload* download) {
+  DownloadFacts facts;
+  facts.received = webkit_download_get_received_data_length(download);
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  SoupMessageHeaders* headers = response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  // Blob and data addresses have no HTTP headers: the page made them.
+  facts.fromPage = headers == nullptr;
+  if (headers == nullptr) return facts;
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+    facts.announced = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+  const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+  facts.encoded = encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0;
+  return facts;
+}
+
+// Moves `from` to `to` unless a file is there; 0, or the errno why not
+// (EEXIST: something is there).
+int MoveNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a second name, which link never puts
+  // over another file, then the temporary one goes.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  g_unlink(from.c_str());
+  return 0;
+}
+
+std::string DisplayName(const std::string& path) {
+  gchar* shown = g_filename_display_name(path.c_str());
+  std::string text = shown;
+  g_free(shown);
+  return text;
 }
 
 // The server's name for the file, as one plain name: never a path, never empty.
@@ -187,6 +228,22 @@ void GtkDownload::OnFailed(WebKitDownload*, GError* error, gpointer self) {
 void GtkDownload::OnFinished(WebKitDownload* webDownload, gpointer self) {
   auto* download = static_cast<GtkDownload*>(self);
   if (download->m_failed || download->m_state != State::Running) return;
+  guint64 size = webkit_download_get_received_data_length(webDownload);
+  switch (JudgeDownload(FactsOf(webDownload))) {
+    case DownloadVerdict::Truncated:
+      download->Discard();
+      download->End("下载不完整，文件没有保存。");
+      return;
+    case DownloadVerdict::NotDecoded:
+      download->Discard();
+      download->End("下载的内容无法解码，文件没有保存。");
+      return;
+    case DownloadVerdict::Unverified:
+      download->KeepUnverified(size);
+      return;
+    case DownloadVerdict::Complete:
+      break;
+  }
   // Complete: only now does the file take the chosen name, replacing one
   // that was there (the dialog asked before).
   if (g_rename(download->m_partial.c_str(), download->m_path.c_str()) != 0) {
@@ -196,11 +253,36 @@ void GtkDownload::OnFinished(WebKitDownload* webDownload, gpointer self) {
     return;
   }
   download->m_partial.clear();
-  guint64 size = webkit_download_get_received_data_length(webDownload);
   download->m_window->ShowProgress(size, size);
-  gchar* shown = g_filename_display_name(download->m_path.c_str());
-  download->End(std::string("已保存到 ") + shown);
-  g_free(shown);
+  download->End("已保存到 " + DisplayName(download->m_path));
+}
+
+void GtkDownload::KeepUnverified(guint64 size) {
+  m_window->ShowProgress(size, size);
+  // Never in place of a file that is there: beside it, under a free name.
+  std::string target = m_path;
+  for (int n = 1; n <= kBesideNames; ++n) {
+    int moved = MoveNoReplace(m_partial, target);
+    if (moved == 0) {
+      m_partial.clear();
+      if (target == m_path) {
+        End("已保存到 " + DisplayName(target) + "\n服务器没有告知文件大小，无法确认文件完整。");
+      } else {
+        End("无法确认下载完整（服务器没有告知文件大小），原文件没有替换。\n下载的内容已保存为 " +
+            DisplayName(target));
+      }
+      return;
+    }
+    if (moved != EEXIST) {
+      std::string why = g_strerror(moved);
+      Discard();
+      End("无法保存文件（" + why + "）。");
+      return;
+    }
+    target = NumberedPath(m_path, n);
+  }
+  Discard();
+  End("无法确认下载完整（服务器没有告知文件大小），原文件没有替换，文件没有保存。");
 }
 
 }  // namespace zhost

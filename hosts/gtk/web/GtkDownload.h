@@ -1,7 +1,9 @@
 // One download of the web engine: asks where to save it with the desktop's
 // save dialog, writes to a temporary file beside the chosen one, shows its
 // progress in a window of its own and renames the file onto the chosen name
-// only once it is complete. A cancelled or failed download leaves nothing.
+// only once it is known complete (DownloadVerdict). A cancelled, failed or
+// broken download leaves nothing; one that cannot be checked never
+// replaces a file.
 #pragma once
 
 #include <functional>
@@ -33,6 +35,9 @@ class GtkDownload final : private GtkDownloadWindow::Events {
   void CloseChooser();
   void Start(const std::string& path);
   void End(const std::string& text);
+  // A finished download nothing can check: it takes the chosen name only
+  // when no file is there, else a free name beside it.
+  void KeepUnverified(guint64 size);
   void Discard();
 
   // GtkDownloadWindow::Events.

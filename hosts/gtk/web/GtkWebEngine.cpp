@@ -23,6 +23,15 @@ WebKitWebContext* GtkWebEngine::Context() {
           ? webkit_website_data_manager_new_ephemeral()
           : webkit_website_data_manager_new("base-cache-directory", cache.c_str(), "base-data-directory",
                                             data.c_str(), nullptr);
+  // Cookies in an SQLite file of the data folder, which the engine writes as
+  // each one changes: logins outlive the program, a crash included. Cookies
+  // without an expiry are never written and end with the program, as in a
+  // browser. Out of the cache folder, so clearing the cache keeps logins.
+  if (!webkit_website_data_manager_is_ephemeral(manager)) {
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 (data + "/cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
   m_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   m_downloads.Watch(m_context);

@@ -6,7 +6,14 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#if defined(__linux__)
+#include <linux/openat2.h>
+#endif
 
 #include "WinConst.h"
 
@@ -24,6 +31,22 @@ Attributes AttributesOfStat(const struct stat& st) {
   return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A sub-folder's descriptor, or -1. Linux refuses, in the kernel, to cross
+// any mount point, bind mounts of the same file system included; elsewhere
+// (or on a kernel without openat2) the device check below remains.
+int OpenChild(int parent, const char* name) {
+#if defined(__linux__) && defined(SYS_openat2)
+  open_how how{};
+  how.flags = kFolderFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+  long fd = syscall(SYS_openat2, parent, name, &how, sizeof how);
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);  // EPERM: a filter refused the call
+#endif
+  return openat(parent, name, kFolderFlags);
+}
+
 bool RemoveAt(int at, const char* name) {
   struct stat st {};
   if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return false;
@@ -35,9 +58,27 @@ bool RemoveAt(int at, const char* name) {
 
 bool Folder::Open(std::string path) {
   Close();
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(path.c_str(), kFolderFlags);  // before the path moves
+  return Hold(fd, nullptr, std::move(path));
+}
+
+bool Folder::OpenIn(const Folder& parent, const char* name, std::string path) {
+  Close();
+  if (!parent.IsOpen()) return false;
+  int fd = OpenChild(Fd(parent.m_handle), name);
+  return Hold(fd, &parent, std::move(path));
+}
+
+bool Folder::Hold(std::intptr_t handle, const Folder* parent, std::string path) {
+  struct stat st {};
+  int fd = Fd(handle);
   if (fd < 0) return false;
+  if (fstat(fd, &st) != 0 || (parent != nullptr && static_cast<std::uint64_t>(st.st_dev) != parent->m_device)) {
+    close(fd);
+    return false;
+  }
   m_handle = fd;
+  m_device = st.st_dev;
   m_path = std::move(path);
   return true;
 }

@@ -42,22 +42,47 @@ bool RemoveAt(const std::wstring& path) {
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// The folder itself (FILE_FLAG_OPEN_REPARSE_POINT): a link to one is opened
+// as the link, which Folder::Hold refuses.
+std::intptr_t OpenFolderHandle(const std::string& path) {
+  HANDLE h = CreateFileW(WindowsPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
 }  // namespace
 
 bool Folder::Open(std::string path) {
   Close();
-  // The folder itself (FILE_FLAG_OPEN_REPARSE_POINT): a link to one is refused below.
-  HANDLE h = CreateFileW(WindowsPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  std::intptr_t handle = OpenFolderHandle(path);  // before the path moves
+  return Hold(handle, nullptr, std::move(path));
+}
+
+bool Folder::OpenIn(const Folder& parent, const char* name, std::string path) {
+  Close();
+  // By path: the parent, held open without delete sharing, cannot have
+  // been renamed or swapped for a link since it was opened, nor can any
+  // folder above it that the walk holds.
+  if (!parent.IsOpen()) return false;
+  std::intptr_t handle = OpenFolderHandle(parent.m_path + "/" + name);
+  return Hold(handle, &parent, std::move(path));
+}
+
+bool Folder::Hold(std::intptr_t handle, const Folder* parent, std::string path) {
+  HANDLE h = Handle(handle);
   if (h == INVALID_HANDLE_VALUE) return false;
+  // A junction, a symbolic link and a volume mounted in a folder are all
+  // reparse points: none is walked into. Another volume is refused as well.
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+      (parent != nullptr && info.dwVolumeSerialNumber != parent->m_device)) {
     CloseHandle(h);
     return false;
   }
-  m_handle = reinterpret_cast<std::intptr_t>(h);
+  m_handle = handle;
+  m_device = info.dwVolumeSerialNumber;
   m_path = std::move(path);
   return true;
 }
