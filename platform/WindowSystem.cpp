@@ -121,6 +121,7 @@ HWND WindowSystem::Create(CWnd* wnd, DWORD exStyle, const std::u16string& cls, c
     HWND top = TopLevelOf(hwnd);
     rec->webViewPeer = std::make_unique<WebViewPeer>(hwnd, top);
     rec->webView = Find(top)->surface->CreateWebView(*rec->webViewPeer, hwnd);
+    if (Find(top)->silenced) rec->webView->SetMuted(true);
   }
   Send(hwnd, WM_CREATE, 0, 0);
   if (Find(hwnd) == nullptr) return nullptr;
@@ -239,6 +240,13 @@ void WindowSystem::PlaceWebViews(HWND hwnd) {
   for (HWND child : rec->children) PlaceWebViews(child);
 }
 
+void WindowSystem::MuteWebViews(HWND hwnd, bool muted) {
+  WindowRef rec = Find(hwnd);
+  if (!rec) return;
+  if (rec->webView != nullptr) rec->webView->SetMuted(muted);
+  for (HWND child : rec->children) MuteWebViews(child, muted);
+}
+
 void WindowSystem::SetPos(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   WindowRef rec = Find(hwnd);
   if (rec == nullptr) return;
@@ -329,13 +337,23 @@ bool WindowSystem::Show(HWND hwnd, int cmd) {
       rec->style |= WS_VISIBLE;
       break;
   }
-  if ((rec->style & WS_VISIBLE) == 0) {
+  bool visible = (rec->style & WS_VISIBLE) != 0;
+  if (!visible) {
     if (m_focus != nullptr && TopLevelOf(m_focus) == hwnd) m_focus = nullptr;
+    // A window not shown yet has nothing to silence (and tells the host nothing).
+    if (wasVisible) {
+      rec->silenced = true;
+      MuteWebViews(hwnd, true);
+    }
     rec->surface->Show(SurfaceState::Hidden);
   } else {
     rec->surface->Show(rec->placement);
+    if (rec->silenced) {
+      rec->silenced = false;
+      MuteWebViews(hwnd, false);
+    }
   }
-  if (wasVisible != ((rec->style & WS_VISIBLE) != 0)) Send(hwnd, WM_SHOWWINDOW, !wasVisible, 0);
+  if (wasVisible != visible) Send(hwnd, WM_SHOWWINDOW, !wasVisible, 0);
   if (!rec) return wasVisible;
   PlaceWebViews(hwnd);
   bool sized = (target.right - target.left) != (rec->rc.right - rec->rc.left) ||

@@ -31,6 +31,7 @@ test_packages=(
   xdotool x11-utils dbus-x11 openbox weston
   openssl iproute2
   wine wine64 trayer
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
 case $task in

@@ -37,6 +37,7 @@ struct WebViewState {
   std::vector<std::u16string> navigations;
   std::vector<Rect> placements;  // every rectangle the view was given, in order
   std::u16string document;       // address of the loaded top-level document
+  bool muted = false;
 };
 
 struct SurfaceRecord {

@@ -73,6 +73,7 @@ class HeadlessHost::HeadlessWebView final : public WebView {
   void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override {
     m_host.m_functionCalls.push_back(PageCallRecord{m_window, name, args});
   }
+  void SetMuted(bool muted) override { m_state.muted = muted; }
 
   WebViewEvents& m_events;
   WindowId m_window;

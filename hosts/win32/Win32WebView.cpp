@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Win32AudioSession.h"
 #include "Win32BrowserSite.h"
 #include "Win32Host.h"
 #include "Win32PageObject.h"
@@ -76,6 +77,7 @@ Win32WebView::Win32WebView(Win32Surface& surface, WebViewEvents& events) : m_sur
 }
 
 Win32WebView::~Win32WebView() {
+  SetMuted(false);  // its ask for silence goes with it
   Unregister();
   if (m_site) m_site->Detach();  // nothing more reaches the layer
   Advise(false);
@@ -153,6 +155,12 @@ void Win32WebView::Advise(bool on) {
   if (!container || !point.Took(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Out()))) return;
   if (!on) point->Unadvise(std::exchange(m_cookie, 0));
   else if (FAILED(point->Advise(static_cast<IDispatch*>(m_site.Get()), &m_cookie))) m_cookie = 0;
+}
+
+void Win32WebView::SetMuted(bool muted) {
+  if (muted == m_muted) return;
+  m_muted = muted;
+  Win32AudioSession::Silence(muted);
 }
 
 void Win32WebView::Place(const Rect& layer, bool visible) {

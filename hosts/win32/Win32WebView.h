@@ -36,6 +36,8 @@ class Win32WebView final : public WebView, public Win32PageKeys, public Win32Pag
   std::u16string DocumentUrl() override;
   bool ScriptLookup(const std::u16string& name) override;
   void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override;
+  // Through the process's audio session: the control has no mute of its own.
+  void SetMuted(bool muted) override;
 
   // Win32PageKeys: a key the program's filter let through.
   bool TranslateAccelerator(MSG& msg) override;
@@ -82,6 +84,7 @@ class Win32WebView final : public WebView, public Win32PageKeys, public Win32Pag
   ComRef<IWebBrowser2> m_browser;
   ComRef<IUnknown> m_identity;  // the control's IUnknown, to tell its top frame from sub-frames
   DWORD m_cookie = 0;              // of the event connection
+  bool m_muted = false;            // asking the process's session for silence
   // The address of a top-level load that failed: the control shows its own
   // error page there, which is no site's document (no objects, no calls).
   std::u16string m_failedUrl;

@@ -1,26 +1,4 @@
 // The Windows program: the launcher on the Win32 host.
-#include "Win32Api.h"
+#include "Win32Program.h"
 
-#include <ole2.h>
-
-#include "host/Host.h"
-
-#include "Win32Host.h"
-
-// The layer's entry (WinApp.h), declared here: the layer's headers and the
-// system's name the same things.
-int AfxWinMain();
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // The web control is an OLE object: its thread is a single-threaded apartment.
-  if (FAILED(OleInitialize(nullptr))) return 1;
-  int code = 0;
-  {
-    zhost::Win32Host host(instance);
-    zhost::InstallHost(&host);
-    code = AfxWinMain();
-    zhost::InstallHost(nullptr);
-  }
-  OleUninitialize();
-  return code;
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return RunWin32Program(instance); }

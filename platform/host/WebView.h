@@ -41,6 +41,9 @@ class WebView {
   virtual bool ScriptLookup(const std::u16string& name) = 0;
   // Calls that global function of the top-level document, if it is one.
   virtual void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) = 0;
+  // Silences the view's sound, or gives it back; the page runs on meanwhile.
+  // Views start with their sound.
+  virtual void SetMuted(bool muted) = 0;
 };
 
 }  // namespace zhost

@@ -45,6 +45,7 @@ struct WindowRecord {
   zhost::SurfaceState placement = zhost::SurfaceState::Normal;  // Normal, Minimized or Maximized
   RECT normalRect{};
   bool restoreMaximized = false;  // minimized from the maximized state
+  bool silenced = false;          // hidden after being shown: its web views are muted
   // Button state.
   bool pressed = false;
   // Embedded control of a control-hosting window (one reference held).
@@ -181,6 +182,8 @@ class WindowSystem final : public zhost::Loop {
   void FlushDeletes();
   void PaintTree(HWND hwnd, zhost::Painter& painter, const RECT& clip);
   void PlaceWebViews(HWND hwnd);
+  // A hidden top-level window is silent: the boss key hides its sound too.
+  void MuteWebViews(HWND hwnd, bool muted);
   bool PreTranslate(MSG& msg);
 
   std::map<std::uintptr_t, WindowRecord*> m_windows;  // owned; see Forget

@@ -16,6 +16,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 from pathlib import Path
@@ -309,6 +310,96 @@ class SessionBus:
     def stop(self):
         end(self.process)
         self.process = None
+        if self.folder is not None:
+            self.folder.cleanup()
+            self.folder = None
+
+
+class NullSink:
+    """A PulseAudio server of the test's own whose default output is a null
+    sink; its address goes into the environment of everything started after
+    it. What plays there is read back from the sink's monitor as it comes:
+    the level (RMS of 16-bit samples) of each 50 ms, with the time it arrived."""
+
+    SINK = "zimbrel_test"
+    RATE = 8000
+    LOUD = 1000  # a tone at a tenth of full scale is well above
+    SILENT = 30  # a null sink's silence is zeros
+
+    def __init__(self):
+        self.folder = None
+        self.server = None
+        self.recorder = None
+        self.lock = threading.Lock()
+        self.levels = []  # (time.monotonic(), level)
+
+    @staticmethod
+    def available():
+        return all(shutil.which(p) for p in ("pulseaudio", "pactl", "parec"))
+
+    def start(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="zimbrel-pulse-")
+        folder = Path(self.folder.name)
+        socket = folder / "native"
+        config = folder / "server.pa"
+        config.write_text(f"load-module module-null-sink sink_name={self.SINK}\n"
+                          f"load-module module-native-protocol-unix socket={socket} auth-anonymous=1\n"
+                          f"set-default-sink {self.SINK}\n")
+        env = dict(os.environ, HOME=str(folder), XDG_RUNTIME_DIR=str(folder), XDG_CONFIG_HOME=str(folder))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # it registers nothing there
+        self.server = subprocess.Popen(["pulseaudio", "-n", "-F", str(config), "--daemonize=no",
+                                        "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit"],
+                                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ["PULSE_SERVER"] = f"unix:{socket}"
+        wait_until(lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0, 10,
+                   what="the PulseAudio server")
+        self.recorder = subprocess.Popen(["parec", "-d", f"{self.SINK}.monitor", "--format=s16le",
+                                          f"--rate={self.RATE}", "--channels=1", "--raw", "--latency-msec=20"],
+                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._record, args=(self.recorder.stdout,), daemon=True).start()
+
+    def _record(self, pipe):
+        size = self.RATE // 20 * 2
+        while True:
+            chunk = pipe.read(size)
+            if len(chunk) < size:
+                return
+            samples = memoryview(chunk).cast("h")
+            level = (sum(v * v for v in samples) / len(samples)) ** 0.5
+            with self.lock:
+                self.levels.append((time.monotonic(), level))
+
+    def since(self, start):
+        """The levels that arrived after `start` (time.monotonic())."""
+        with self.lock:
+            return [(t, v) for t, v in self.levels if t > start]
+
+    def wait_run(self, start, loud, timeout, span=0.5):
+        """The time, after `start`, from which the sound stayed loud (or
+        silent) for `span` seconds; raises Failure when that run has not
+        begun within `timeout` seconds."""
+        def begun():
+            levels = self.since(start)
+            for i, (t, _) in enumerate(levels):
+                if t - start > timeout:
+                    return "late"
+                run = [v for u, v in levels[i:] if u < t + span]
+                if all((v > self.LOUD) if loud else (v < self.SILENT) for v in run):
+                    return t if levels[-1][0] >= t + span else None  # else: wait for the rest of the run
+            return None
+        what = "loud" if loud else "silent"
+        found = wait_until(begun, timeout + span + 2, interval=0.1, what=f"the sound to be {what}")
+        if found == "late":
+            levels = [round(v) for _, v in self.since(start)][:int((timeout + span) * 20)]
+            raise Failure(f"the sound was not {what} within {timeout} s; levels of each 50 ms: {levels}")
+        return found
+
+    def stop(self):
+        end(self.recorder)
+        self.recorder = None
+        end(self.server)
+        self.server = None
+        os.environ.pop("PULSE_SERVER", None)
         if self.folder is not None:
             self.folder.cleanup()
             self.folder = None

@@ -49,6 +49,18 @@ class TraySession(wine.WineSession):
         x, y, w, h = self.icon
         return x + w // 2, y + h // 2
 
+    def open_menu(self, name):
+        """Right press on the icon; the menu's (x, y, w, h) once its entries are drawn."""
+        self.move(600, 600)
+        self.click(*self.centre(), button=3)
+        menus = e2e.wait_until(
+            lambda: [m for m in wine.windows_where(self, r'\(has no name\): \("zimbrel\.exe"')
+                     if 40 < m[2] < 400 and 20 < m[3] < 200], 10, what="the icon's menu")
+        x, y, w, h = menus[0]
+        e2e.wait_until(lambda: dark(self.screenshot(name).crop(x, y, x + w, y + h)) >= 40, 5,
+                       interval=0.5, what=f"the menu's entries drawn at {x},{y} {w}x{h}")
+        return x, y, w, h
+
 
 def main():
     args, rest = wine.arguments(__doc__)
@@ -74,21 +86,9 @@ def main():
             if back != win:
                 raise Failure(f"{what}: the window is back at {back}, it was at {win}")
 
-        def open_menu(name):
-            """Right press on the icon; the menu's (x, y, w, h) once its entries are drawn."""
-            session.move(600, 600)
-            session.click(*session.centre(), button=3)
-            menus = e2e.wait_until(
-                lambda: [m for m in wine.windows_where(session, r'\(has no name\): \("zimbrel\.exe"')
-                         if 40 < m[2] < 400 and 20 < m[3] < 200], 10, what="the icon's menu")
-            x, y, w, h = menus[0]
-            e2e.wait_until(lambda: dark(session.screenshot(name).crop(x, y, x + w, y + h)) >= 40, 5,
-                           interval=0.5, what=f"the menu's entries drawn at {x},{y} {w}x{h}")
-            return x, y, w, h
-
         def escape_and_menu():
             hide()
-            x, y, w, h = open_menu("tray-menu")
+            x, y, w, h = session.open_menu("tray-menu")
             session.click(x + w // 2, y + h // 4)  # the upper of the two entries
             shown("the menu's first entry to show the window")
             session.screenshot("shown-by-menu")
@@ -101,7 +101,7 @@ def main():
             shown("a double click on the icon to show the window")
 
         def exit_entry():
-            x, y, w, h = open_menu("tray-menu-exit")
+            x, y, w, h = session.open_menu("tray-menu-exit")
             session.click(x + w // 2, y + h * 3 // 4)  # the lower entry
             code = session.wait_exit(10)
             if code != 0:

@@ -95,6 +95,7 @@ void GtkWebView::Realize(const std::u16string& url) {
                                         "website-policies", m_engine.Policies(), nullptr));
   g_object_ref_sink(m_widget);
   m_activity = std::make_unique<GtkPageActivity>(m_widget, m_content);
+  webkit_web_view_set_is_muted(m_widget, m_muted);
   Wire();
   webkit_user_content_manager_register_script_message_handler_in_world(m_content, kFrameChannel,
                                                                       GtkScriptBridge::kWorld);
@@ -149,6 +150,11 @@ std::u16string GtkWebView::DocumentUrl() {
 void GtkWebView::CallFunction(const std::u16string& name, const std::vector<PageValue>& args) {
   // The failure page is no site's document: no objects for it.
   if (m_widget != nullptr && !m_failure.Shows()) GtkScriptBridge::CallFunction(m_widget, name, args);
+}
+
+void GtkWebView::SetMuted(bool muted) {
+  m_muted = muted;
+  if (m_widget != nullptr) webkit_web_view_set_is_muted(m_widget, muted);
 }
 
 void GtkWebView::OnLoadChanged(WebKitWebView* widget, WebKitLoadEvent event, gpointer self) {

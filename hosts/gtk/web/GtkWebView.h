@@ -36,6 +36,8 @@ class GtkWebView final : public WebView {
   // The page itself checks that the function exists when it is called.
   bool ScriptLookup(const std::u16string&) override { return true; }
   void CallFunction(const std::u16string& name, const std::vector<PageValue>& args) override;
+  // The engine's own mute: the page and its audio graph run on, unheard.
+  void SetMuted(bool muted) override;
 
   // The origin of the first address, and whether the view still shows it.
   bool ShowsOrigin(const std::u16string& origin) const;
@@ -65,6 +67,7 @@ class GtkWebView final : public WebView {
   std::u16string m_origin;  // of the first address
   Rect m_rect{};
   bool m_visible = false;
+  bool m_muted = false;  // given to the widget when it is made
   std::vector<gint64> m_reloads;  // when the page was reloaded after a lost web process (µs)
   guint m_retry = 0;              // a reload waiting for the limit to allow it
   GtkFailurePage m_failure;       // the page shown when a load fails
