@@ -28,12 +28,7 @@ constexpr const char* kActivityScript = R"JS((function () {
 
 GtkPageActivity::GtkPageActivity(WebKitWebView* widget, WebKitUserContentManager* content)
     : m_widget(widget), m_content(content) {
-  WebKitUserScript* script =
-      webkit_user_script_new_for_world(kActivityScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, GtkScriptBridge::kWorld, nullptr,
-                                       nullptr);
-  webkit_user_content_manager_add_script(m_content, script);
-  webkit_user_script_unref(script);
+  GtkScriptBridge::AddScript(m_content, kActivityScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   webkit_user_content_manager_register_script_message_handler_in_world(m_content, kChannel, GtkScriptBridge::kWorld);
   g_signal_connect(m_content, "script-message-received::zimbrelActivity", G_CALLBACK(OnScriptMessageReceived), this);
   g_signal_connect(m_widget, "decide-policy", G_CALLBACK(OnDecidePolicy), this);

@@ -124,12 +124,19 @@ std::string JsonQuote(const std::u16string& text) {
   return out + "\"";
 }
 
-void GtkScriptBridge::Install(WebKitUserContentManager* content) {
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, GtkScriptBridge::kWorld,
-      nullptr, nullptr);
+void GtkScriptBridge::AddScript(WebKitUserContentManager* content, const char* source,
+                                WebKitUserScriptInjectionTime when, const char* world) {
+  WebKitUserScript* script =
+      world == nullptr
+          ? webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, when, nullptr, nullptr)
+          : webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, when, world, nullptr,
+                                             nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+}
+
+void GtkScriptBridge::Install(WebKitUserContentManager* content) {
+  AddScript(content, kFrameScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, GtkScriptBridge::kWorld);
 }
 

@@ -22,6 +22,10 @@ class GtkScriptBridge {
  public:
   // Adds the frame script and the message handler to a view's content manager.
   static void Install(WebKitUserContentManager* content);
+  // Adds `source` to every frame of the views of `content`, in `world` (the
+  // page's own world when null).
+  static void AddScript(WebKitUserContentManager* content, const char* source,
+                        WebKitUserScriptInjectionTime when, const char* world = kWorld);
   static void Uninstall(WebKitUserContentManager* content);
   // The isolated script world of the program's own page scripts.
   static constexpr const char* kWorld = "zimbrel";

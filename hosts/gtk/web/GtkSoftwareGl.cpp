@@ -3,6 +3,8 @@
 #include <cstring>
 #include <dirent.h>
 
+#include "GtkScriptBridge.h"
+
 namespace zhost {
 
 namespace {
@@ -49,10 +51,7 @@ bool GtkSoftwareGl::InUse() {
 
 void GtkSoftwareGl::Install(WebKitUserContentManager* content) {
   if (!InUse()) return;
-  WebKitUserScript* script = webkit_user_script_new(kCapScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  GtkScriptBridge::AddScript(content, kCapScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
 }
 
 }  // namespace zhost

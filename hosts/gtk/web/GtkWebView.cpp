@@ -73,12 +73,7 @@ void GtkWebView::Realize(const std::u16string& url) {
   if (m_widget != nullptr) return;
   // One content manager per view: its script messages then name their view.
   m_content = webkit_user_content_manager_new();
-  WebKitUserScript* script =
-      webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, GtkScriptBridge::kWorld, nullptr,
-                                       nullptr);
-  webkit_user_content_manager_add_script(m_content, script);
-  webkit_user_script_unref(script);
+  GtkScriptBridge::AddScript(m_content, kFrameScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   GtkScriptBridge::Install(m_content);
   GtkSoftwareGl::Install(m_content);
   // Tabs of one origin share a web process; a tab of another origin gets one
